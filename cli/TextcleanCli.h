@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace textclean_cli {
+
+/// Bytes read from an input at a time, into one buffer reused for every input.
+inline constexpr std::size_t BlockSize = std::size_t{256} * 1024;
+
+/// Runs textclean-cli. `args` are its arguments without the program name.
+///
+/// Reads every FILE operand in order (no operand, or "-", reads `in`), each as UTF-8 (a
+/// leading byte order mark skipped) or as UTF-16 LE/BE when it starts with that byte order
+/// mark, in blocks of BlockSize. Writes every distinct name of all inputs together to `out`,
+/// once, in first-seen order, each followed by '\n', block by block as they are found. The
+/// end of each input ends its last token. Messages go to `err` as "textclean-cli: ...".
+///
+/// Returns 0; or 2 when an option is unknown (nothing is read), an input could not be read
+/// (the others still are) or `out` failed. Writing into a closed pipe (EPIPE) stops the run
+/// without a message; the status is then that of the inputs read so far.
+/// `in` is read as it stands: its buffering and binary mode are the caller's.
+int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err);
+
+} // namespace textclean_cli

@@ -1,0 +1,92 @@
+// Runs the built program through the shell, as a user's pipeline would.
+#include "TempDir.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Finished {
+    int status; // the shell's exit status
+    std::string out;
+};
+
+/// Runs `command` with /bin/sh and collects its standard output.
+Finished Shell(const std::string& command) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (pipe == nullptr) {
+        return {-1, {}};
+    }
+    std::string out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, got);
+    }
+    const int wait = ::pclose(pipe);
+    return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, out};
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+const std::string Cli = Quoted(TEXTCLEAN_CLI_PATH);
+const std::string DataDir = CLI_TEST_DATA_DIR;
+
+using ProgramTest = TempDirTest;
+
+TEST_F(ProgramTest, ReadsAPipeAndAFile) {
+    const Finished run =
+        Shell("printf 'a.b x.y\\n' | " + Cli + " - " + Quoted(DataDir + "/sample.txt") + " 2>&1");
+    EXPECT_EQ(run.out, "a.b\nx.y\n" + ReadText(DataDir + "/sample.expected"));
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(ProgramTest, ExitStatusTwoWhenAFileCannotBeRead) {
+    const Finished run = Shell(Cli + " " + Quoted(dir_.string()) + " " + Quoted(pathOf("missing")) +
+                               " 2>&1 >/dev/null");
+    EXPECT_EQ(run.out, "textclean-cli: " + dir_.string() + ": Is a directory\n" +
+                           "textclean-cli: " + pathOf("missing") + ": No such file or directory\n");
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(ProgramTest, VersionAndUnknownOption) {
+    EXPECT_EQ(Shell(Cli + " --version").out, "textclean-cli 1.0.0.0\n");
+    const Finished unknown = Shell(Cli + " --bogus 2>&1");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.out.find("'--bogus'"), std::string::npos) << unknown.out;
+}
+
+TEST_F(ProgramTest, ClosedPipeEndsQuietly) {
+    // Far more names than a pipe holds, so the program is still writing when head leaves.
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += "host" + std::to_string(i) + ".example\n";
+    }
+    const std::string input = writeFile("names", text);
+    const std::string errors = pathOf("errors");
+    const std::string status = pathOf("status");
+    const Finished run = Shell("{ " + Cli + " " + Quoted(input) + " 2>" + Quoted(errors) +
+                               "; echo $? >" + Quoted(status) + "; } | head -n1");
+    EXPECT_EQ(run.out, "host0.example\n");
+    EXPECT_EQ(ReadText(errors), "");
+    EXPECT_EQ(ReadText(status), "0\n") << "no crash and no signal";
+}
+
+} // namespace

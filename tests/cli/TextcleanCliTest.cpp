@@ -1,0 +1,282 @@
+#include "TextcleanCli.h"
+
+#include "TempDir.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using textclean_cli::BlockSize;
+using namespace std::string_literals;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string ReadAll(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the tool in-process with `input` as its standard input.
+Outcome RunTool(const std::vector<std::string>& args, std::string_view input = {},
+                std::FILE* outStream = nullptr) {
+    FilePtr in(std::tmpfile());
+    FilePtr out(outStream != nullptr ? nullptr : std::tmpfile());
+    FilePtr err(std::tmpfile());
+    EXPECT_TRUE(in && err && (out || outStream != nullptr));
+    std::fwrite(input.data(), 1, input.size(), in.get());
+    std::rewind(in.get());
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    std::FILE* target = outStream != nullptr ? outStream : out.get();
+    const int status = textclean_cli::RunCli(views, in.get(), target, err.get());
+    return {status, out ? ReadAll(out.get()) : std::string(), ReadAll(err.get())};
+}
+
+/// `text` as UTF-16 bytes after a byte order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string ReadFixture(std::string_view name) {
+    std::ifstream file(std::string(CLI_TEST_DATA_DIR) + "/" + std::string(name), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// ---------------------------------------------------------------------------------------
+// One input, as bytes: encodings, byte order marks, invalid and odd bytes, block edges.
+
+struct InputCase {
+    std::string name;
+    std::string bytes;
+    std::string expected;
+};
+
+void PrintTo(const InputCase& row, std::ostream* os) { *os << row.name; }
+
+std::vector<InputCase> InputCases() {
+    const std::u16string mixed = u"example.com caf\u00e9.com x.\U0001F600 a-b.c\r\nend.";
+    const std::size_t unitsInFirstBlock = (BlockSize - 2) / 2; // after the byte order mark
+    return {
+        {"Utf8WithCrLfAndLf", "see example.com. and readme.md\r\nend.\nexample.com",
+         "example.com\nreadme.md\nend\n"},
+        {"Utf8ByteOrderMarkSkipped",
+         "\xEF\xBB\xBF"
+         "example.com next.org",
+         "example.com\nnext.org\n"},
+        {"ByteOrderMarkInsideTextIsNoDelimiter",
+         "a.b \xEF\xBB\xBF"
+         "c.d",
+         "a.b\n"},
+        {"InvalidUtf8SpoilsOnlyItsWord", "a.b x\x80y.com \xC3 \xC3.com c.d\xFF \xED\xA0\x80.x e.f",
+         "a.b\ne.f\n"},
+        {"NulBytesSeparate", "a.b\0c.d\0\0e.f"s, "a.b\nc.d\ne.f\n"},
+        {"Utf16LittleEndian", Utf16(mixed, false), "example.com\na-b.c\nend\n"},
+        {"Utf16BigEndian", Utf16(mixed, true), "example.com\na-b.c\nend\n"},
+        {"Utf16LoneSurrogates", Utf16(u"a.\xD800 \xDC00.b c.d", false), "c.d\n"},
+        {"Utf16OddFinalByteSpoilsLastWord", Utf16(u"a.b c.d", false) + "x", "a.b\n"},
+        {"Utf16OddFinalByteAfterDelimiter", Utf16(u"a.b ", true) + "x", "a.b\n"},
+        {"Utf16ByteOrderMarkOnly", "\xFF\xFE", ""},
+        {"Utf16WithoutByteOrderMarkIsReadAsUtf8", "a\0.\0b\0"s, ""},
+        {"Empty", "", ""},
+        {"DelimitersOnly", " ,;\t\v\f\r\n\x01", ""},
+        {"Utf8NameAcrossBlocks", std::string(BlockSize - 3, ' ') + "example.com x.y",
+         "example.com\nx.y\n"},
+        {"Utf16NameAcrossBlocks",
+         Utf16(std::u16string(unitsInFirstBlock - 3, u' ') + u"example.com x.y", false),
+         "example.com\nx.y\n"},
+        {"Utf16SurrogatePairAcrossBlocks",
+         Utf16(std::u16string(unitsInFirstBlock - 4, u' ') + u"a.b\U0001F600c.d e.f", true),
+         "e.f\n"},
+    };
+}
+
+class InputTest : public TempDirTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(InputTest, ListsTheNamesOfOneFile) {
+    const std::string path = writeFile("input", GetParam().bytes);
+    const Outcome outcome = RunTool({path});
+    EXPECT_EQ(outcome.out, GetParam().expected);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_P(InputTest, ListsTheNamesOfStandardInput) {
+    const Outcome outcome = RunTool({}, GetParam().bytes);
+    EXPECT_EQ(outcome.out, GetParam().expected);
+    EXPECT_EQ(outcome.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, InputTest, ::testing::ValuesIn(InputCases()),
+                         [](const auto& row) { return row.param.name; });
+
+using CliTest = TempDirTest;
+
+TEST_F(CliTest, SampleTextGivesItsNames) {
+    const Outcome outcome = RunTool({std::string(CLI_TEST_DATA_DIR) + "/sample.txt"});
+    EXPECT_EQ(outcome.out, ReadFixture("sample.expected"));
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(CliTest, LongLineOfManyNamesIsListedWhole) {
+    // One line of several blocks, names cut by every block edge; no name is lost or split.
+    std::string line;
+    std::string expected;
+    for (int i = 0; line.size() < 3 * BlockSize; ++i) {
+        const std::string name = "host" + std::to_string(i) + ".example";
+        line += name + (i % 2 == 0 ? "," : ";");
+        expected += name + "\n";
+    }
+    const Outcome outcome = RunTool({writeFile("line", line)});
+    EXPECT_EQ(outcome.out, expected);
+}
+
+// ---------------------------------------------------------------------------------------
+// Several inputs.
+
+TEST_F(CliTest, NamesOfAllFilesTogetherInFirstSeenOrder) {
+    const Outcome outcome =
+        RunTool({writeFile("1", "b.com a.com\n"), writeFile("2", "a.com c.com b.com")});
+    EXPECT_EQ(outcome.out, "b.com\na.com\nc.com\n");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(CliTest, EndOfFileEndsItsLastWord) {
+    const Outcome outcome = RunTool({writeFile("1", "see a.b exam"), writeFile("2", "ple.com"),
+                                     writeFile("3", "c.d"), writeFile("4", "e.f")});
+    EXPECT_EQ(outcome.out, "a.b\nple.com\nc.d\ne.f\n");
+}
+
+TEST_F(CliTest, EachFileHasItsOwnEncoding) {
+    const Outcome outcome =
+        RunTool({writeFile("le", Utf16(u"a.b c", false)), writeFile("utf8", "\xEF\xBB\xBF.d e.f"),
+                 writeFile("be", Utf16(u"g.h", true)), writeFile("plain", "i.j")});
+    EXPECT_EQ(outcome.out, "a.b\nd\ne.f\ng.h\ni.j\n");
+}
+
+TEST_F(CliTest, EmptyFileAmongOthers) {
+    const Outcome outcome =
+        RunTool({writeFile("1", "a.b"), writeFile("empty", ""), writeFile("2", "c.d")});
+    EXPECT_EQ(outcome.out, "a.b\nc.d\n");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(CliTest, DashReadsStandardInputAmongFiles) {
+    const Outcome outcome =
+        RunTool({writeFile("1", "a.b"), "-", writeFile("2", "c.d x.y")}, "x.y a.b");
+    EXPECT_EQ(outcome.out, "a.b\nx.y\nc.d\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// Inputs that cannot be read, and output that cannot be written.
+
+TEST_F(CliTest, MissingFileIsReportedAndTheOthersAreRead) {
+    const std::string missing = pathOf("missing.txt");
+    const Outcome outcome = RunTool({writeFile("1", "a.b"), missing, writeFile("2", "c.d")});
+    EXPECT_EQ(outcome.out, "a.b\nc.d\n");
+    EXPECT_EQ(outcome.err, "textclean-cli: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(outcome.status, 2);
+}
+
+TEST_F(CliTest, DirectoryIsReportedAndTheOthersAreRead) {
+    const std::string directory = pathOf("folder");
+    std::filesystem::create_directory(directory);
+    const Outcome outcome = RunTool({directory, writeFile("1", "a.b")});
+    EXPECT_EQ(outcome.out, "a.b\n");
+    EXPECT_EQ(outcome.err, "textclean-cli: " + directory + ": Is a directory\n");
+    EXPECT_EQ(outcome.status, 2);
+}
+
+TEST_F(CliTest, UnreadableFileIsReportedAndTheOthersAreRead) {
+    const std::string locked = writeFile("locked", "x.y");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (FilePtr probe(std::fopen(locked.c_str(), "rb")); probe) {
+        GTEST_SKIP() << "file permissions do not bind this user";
+    }
+    const Outcome outcome = RunTool({locked, writeFile("1", "a.b")});
+    EXPECT_EQ(outcome.out, "a.b\n");
+    EXPECT_EQ(outcome.err, "textclean-cli: " + locked + ": Permission denied\n");
+    EXPECT_EQ(outcome.status, 2);
+}
+
+#ifdef __linux__
+TEST_F(CliTest, WriteErrorIsReported) {
+    FilePtr full(std::fopen("/dev/full", "wb"));
+    ASSERT_TRUE(full);
+    const Outcome outcome = RunTool({writeFile("1", "a.b c.d")}, {}, full.get());
+    EXPECT_EQ(outcome.err, "textclean-cli: write error: No space left on device\n");
+    EXPECT_EQ(outcome.status, 2);
+}
+#endif
+
+// ---------------------------------------------------------------------------------------
+// Options.
+
+TEST_F(CliTest, HelpTellsUsageAndWhatCountsAsAName) {
+    const Outcome outcome = RunTool({"--help", writeFile("1", "a.b")});
+    EXPECT_TRUE(outcome.out.starts_with("Usage: textclean-cli [OPTION]... [FILE]...\n"))
+        << outcome.out;
+    for (const char* example : {"readme.md", "end.", "(example.com)", "user@example.com"}) {
+        EXPECT_NE(outcome.out.find(example), std::string::npos) << example;
+    }
+    EXPECT_EQ(outcome.out.find("a.b"), std::string::npos) << "no file is read";
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(CliTest, VersionNamesTheProgram) {
+    const Outcome outcome = RunTool({"--version"});
+    EXPECT_EQ(outcome.out, "textclean-cli 1.0.0.0\n");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(CliTest, UnknownOptionStopsBeforeReadingAnything) {
+    for (const std::string option : {"--bogus", "-x", "--help=all"}) {
+        const Outcome outcome = RunTool({writeFile("1", "a.b"), option, "--help"}, "c.d");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "textclean-cli: unknown option '" + option +
+                                   "'\nTry 'textclean-cli --help' for more information.\n");
+        EXPECT_EQ(outcome.status, 2);
+    }
+}
+
+TEST_F(CliTest, DoubleDashEndsOptions) {
+    const Outcome outcome = RunTool({"--", "--help", "-", "--version"}, "a.b");
+    EXPECT_EQ(outcome.out, "a.b\n");
+    EXPECT_EQ(outcome.err, "textclean-cli: --help: No such file or directory\n"
+                           "textclean-cli: --version: No such file or directory\n");
+    EXPECT_EQ(outcome.status, 2);
+}
+
+} // namespace
