@@ -60,12 +60,13 @@ set(CPACK_PACKAGE_VENDOR "Rozi Dozoziv developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pull the domain names out of any text")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Rozi Dozoziv lists every distinct domain name found in a piece of text, once, in the order of\n\
-first occurrence. The window program textclean takes pasted or typed text; the command-line tool\n\
-textclean-cli reads files and pipes of any size.\n\
-A word counts as a name when it has a dot, no two dots in a row and only ASCII letters,\n\
-digits, hyphens and dots, after one leading and one trailing dot are dropped: readme.md and a\n\
-sentence-final word are listed, (example.com) and mail addresses are not.")
+    "Rozi Dozoziv lists every distinct domain name found in a piece of text, once,\n\
+in the order of first occurrence. The window program textclean takes pasted or\n\
+typed text; the command-line tool textclean-cli reads files and pipes of any size.\n\
+A word counts as a name when it has a dot, no two dots in a row and, after one\n\
+leading and one trailing dot are dropped, only ASCII letters, digits, hyphens and\n\
+dots: readme.md and a sentence-final word are listed, (example.com) and mail\n\
+addresses are not.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${ProviderUrl}")
 set(CPACK_PACKAGE_CONTACT "Rozi Dozoziv developers <developers@quorvel.example>")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
