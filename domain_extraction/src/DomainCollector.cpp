@@ -1,74 +1,219 @@
 #include "domain_extraction/DomainCollector.h"
 
-#include "domain_extraction/Clean.h"
+#include "ByteClass.h"
+#include "NameSet.h"
 #include "domain_extraction/DomainName.h"
 
-#include <string>
-#include <unordered_set>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace domain_extraction {
 
+using detail::BlockMasks;
+using detail::BlockSize;
+
+// How the engine finds names quickly, and why it agrees with IsDomainName.
+//
+// A token from the tokenizer holds no byte of 0x20 or less, so the 8-bit round trips of
+// the domain-name test only ever trim the one dot they blank, and a token with any
+// non-ASCII unit is rejected whatever the round trip makes of it. For such tokens the
+// test is: at most 71 bytes, a dot, no two dots in a row, and after removing one final
+// and then one leading dot something is left, made only of letters, digits, '-' and '.'.
+//
+// Only tokens with a dot can pass, so the engine classifies 64 bytes at a time into
+// bit masks and visits the dots alone: each dot's token is bounded by the delimiter
+// mask and judged by the "bad" and dot masks; tokens without a dot are never visited.
+// A token that crosses a block is judged byte by byte; one that crosses a piece is
+// carried (at most 71 bytes) or, once longer, skipped to its end without being kept.
+struct DomainCollector::Impl {
+    detail::NameSet names;
+    std::uint8_t carry[MaxTokenLength + 1] = {};
+    std::size_t carryLength = 0;
+    bool skipping = false; ///< inside a token already known to be too long
+    std::uint8_t narrowed[16 * 1024] = {};
+
+    void feed(const std::uint8_t* data, std::size_t n);
+    void end();
+
+private:
+    void judge(const std::uint8_t* token, std::size_t length);
+    void keep(const std::uint8_t* token, std::size_t length);
+    void scan(const std::uint8_t* data, std::size_t n, bool skipFirst);
+    void leave(const std::uint8_t* data, std::size_t n, std::size_t tokenStart);
+};
+
 namespace {
 
-constexpr bool IsNameByte(char c) noexcept {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.';
-}
+constexpr auto Limit = MaxTokenLength;
 
 } // namespace
 
-struct DomainCollector::Impl {
-    std::string token;
-    bool tooLong = false;
-    std::unordered_set<std::string> seen;
-    std::string names;
-
-    void push(char c) {
-        if (tooLong) {
-            return;
-        }
-        if (token.size() == MaxTokenLength) {
-            tooLong = true;
-            token.clear();
-            return;
-        }
-        token.push_back(c);
+// Strips one final and then one leading dot and keeps the rest, if any. The token has
+// passed every other check.
+inline void DomainCollector::Impl::keep(const std::uint8_t* token, std::size_t length) {
+    if (token[length - 1] == '.') {
+        --length;
     }
-
-    void end() {
-        if (!tooLong && !token.empty()) {
-            accept(token);
-        }
-        token.clear();
-        tooLong = false;
+    if (length != 0 && token[0] == '.') {
+        ++token;
+        --length;
     }
+    if (length != 0) {
+        names.insert(reinterpret_cast<const char*>(token), length);
+    }
+}
 
-    // The token holds no delimiter and is at most MaxTokenLength bytes long; any byte
-    // outside ASCII makes it unacceptable, as IsDomainName would decide.
-    void accept(std::string_view t) {
-        if (t.find('.') == std::string_view::npos || t.find("..") != std::string_view::npos) {
+// Judges a whole token (no delimiter inside) byte by byte.
+void DomainCollector::Impl::judge(const std::uint8_t* token, std::size_t length) {
+    if (length == 0 || length > Limit) {
+        return;
+    }
+    bool dot = false;
+    bool previousDot = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t b = token[i];
+        if (!detail::IsNameByte(b)) {
             return;
         }
-        if (t.back() == '.') {
-            t.remove_suffix(1);
-        }
-        if (!t.empty() && t.front() == '.') {
-            t.remove_prefix(1);
-        }
-        if (t.empty()) {
+        const bool isDot = b == '.';
+        if (isDot && previousDot) {
             return;
         }
-        for (const char c : t) {
-            if (!IsNameByte(c)) {
+        dot = dot || isDot;
+        previousDot = isDot;
+    }
+    if (dot) {
+        keep(token, length);
+    }
+}
+
+void DomainCollector::Impl::end() {
+    if (!skipping) {
+        judge(carry, carryLength);
+    }
+    carryLength = 0;
+    skipping = false;
+}
+
+void DomainCollector::Impl::feed(const std::uint8_t* data, std::size_t n) {
+    if (n == 0) {
+        return;
+    }
+    bool skipFirst = skipping;
+    if (carryLength != 0) {
+        // The carried token goes on up to the first delimiter of this piece.
+        const std::size_t room = Limit - carryLength;
+        std::size_t i = 0;
+        while (i < n && i <= room && !detail::IsDelimiterByte(data[i])) {
+            ++i;
+        }
+        if (i > room) {
+            skipping = true; // longer than any name can be
+        } else if (i == n) {
+            std::memcpy(carry + carryLength, data, n);
+            carryLength += n;
+            return;
+        } else {
+            std::memcpy(carry + carryLength, data, i);
+            judge(carry, carryLength + i);
+        }
+        carryLength = 0;
+        skipFirst = true;
+    }
+    scan(data, n, skipFirst);
+}
+
+// Finds and keeps the names of one piece. With skipFirst, the bytes up to the first
+// delimiter belong to a token that has already been dealt with. The piece's last,
+// unfinished token is left in the carry (or marked as skipped).
+void DomainCollector::Impl::scan(const std::uint8_t* data, std::size_t n, bool skipFirst) {
+    // Position of the last delimiter seen, plus one (0: none yet in this piece).
+    std::size_t tokenStart = 0;
+    bool sawDelimiter = false;
+    bool pendingSkip = skipFirst; // drop the dots before the next delimiter
+
+    for (std::size_t base = 0; base < n; base += BlockSize) {
+        const std::size_t blockLength = n - base < BlockSize ? n - base : BlockSize;
+        const BlockMasks m = blockLength == BlockSize
+                                 ? detail::ClassifyBlock(data + base)
+                                 : detail::ClassifyPartialBlock(data + base, blockLength);
+        std::uint64_t dots = m.dot;
+        if (pendingSkip && dots != 0) {
+            if (m.delimiter == 0) {
+                dots = 0;
+            } else {
+                const auto first = static_cast<unsigned>(std::countr_zero(m.delimiter));
+                dots &= ~((std::uint64_t{1} << first) - 1);
+                pendingSkip = false;
+            }
+        } else if (pendingSkip && m.delimiter != 0) {
+            pendingSkip = false;
+        }
+
+        while (dots != 0) {
+            const unsigned p = static_cast<unsigned>(std::countr_zero(dots));
+            const std::uint64_t below = m.delimiter & ((std::uint64_t{1} << p) - 1);
+            const std::uint64_t above = m.delimiter & ~((std::uint64_t{2} << p) - 1);
+            const std::size_t start =
+                below != 0 ? base + 64 - static_cast<std::size_t>(std::countl_zero(below))
+                           : tokenStart;
+            if (above != 0) {
+                const auto e = static_cast<unsigned>(std::countr_zero(above));
+                dots &= ~((std::uint64_t{1} << e) - 1);
+                if (below != 0) {
+                    // The whole token lies in this block: judge it by its masks.
+                    const auto s = static_cast<unsigned>(start - base);
+                    const std::uint64_t span =
+                        ((std::uint64_t{1} << e) - 1) & ~((std::uint64_t{1} << s) - 1);
+                    if ((m.bad & span) == 0 && (m.dot & (m.dot >> 1) & span) == 0) {
+                        keep(data + start, e - s);
+                    }
+                } else {
+                    judge(data + start, base + e - start);
+                }
+                continue;
+            }
+            // The token goes on past this block: find its end, at most Limit bytes on.
+            dots = 0;
+            pendingSkip = true;
+            const std::size_t stop = start + Limit + 1 < n ? start + Limit + 1 : n;
+            std::size_t e = base + blockLength;
+            while (e < stop && !detail::IsDelimiterByte(data[e])) {
+                ++e;
+            }
+            if (e < stop) {
+                judge(data + start, e - start);
+            } else if (stop == n && n - start <= Limit) {
+                // The piece's last token, unfinished: the next piece or end() judges it.
+                leave(data, n, start);
                 return;
             }
         }
-        if (seen.emplace(t).second) {
-            names.append(t);
-            names.push_back('\n');
+        if (m.delimiter != 0) {
+            tokenStart = base + 64 - static_cast<std::size_t>(std::countl_zero(m.delimiter));
+            sawDelimiter = true;
         }
     }
-};
+
+    if (skipFirst && !sawDelimiter) {
+        skipping = true; // the skipped token goes on
+        return;
+    }
+    leave(data, n, tokenStart);
+}
+
+// Carries the piece's last token, from tokenStart to the end, or skips it when too long.
+void DomainCollector::Impl::leave(const std::uint8_t* data, std::size_t n, std::size_t tokenStart) {
+    const std::size_t length = n - tokenStart;
+    if (length > Limit) {
+        skipping = true;
+    } else {
+        std::memcpy(carry, data + tokenStart, length);
+        carryLength = length;
+        skipping = false;
+    }
+}
 
 DomainCollector::DomainCollector()
     : impl_(std::make_unique<Impl>()) {}
@@ -77,24 +222,20 @@ DomainCollector::DomainCollector(DomainCollector&&) noexcept = default;
 DomainCollector& DomainCollector::operator=(DomainCollector&&) noexcept = default;
 
 void DomainCollector::feedUtf8(std::string_view bytes) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsDelimiter(char16_t{byte})) {
-            impl_->end();
-        } else {
-            impl_->push(c);
-        }
-    }
+    impl_->feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 void DomainCollector::feedUtf16(std::u16string_view units) {
-    for (const char16_t unit : units) {
-        if (IsDelimiter(unit)) {
-            impl_->end();
-        } else {
-            // Every non-ASCII unit becomes a byte that no name may hold.
-            impl_->push(unit < 0x80 ? static_cast<char>(unit) : '\x80');
+    Impl& impl = *impl_;
+    constexpr std::size_t Chunk = sizeof impl.narrowed;
+    while (!units.empty()) {
+        const std::size_t n = units.size() < Chunk ? units.size() : Chunk;
+        for (std::size_t i = 0; i < n; i += BlockSize) {
+            detail::NarrowUnits(units.data() + i, n - i < BlockSize ? n - i : BlockSize,
+                                impl.narrowed + i);
         }
+        impl.feed(impl.narrowed, n);
+        units.remove_prefix(n);
     }
 }
 
@@ -103,11 +244,11 @@ void DomainCollector::endToken() {
 }
 
 std::size_t DomainCollector::count() const noexcept {
-    return impl_->seen.size();
+    return impl_->names.size();
 }
 
 std::string_view DomainCollector::joined() const noexcept {
-    return impl_->names;
+    return impl_->names.joined();
 }
 
 } // namespace domain_extraction
