@@ -1,0 +1,321 @@
+#!/usr/bin/env bash
+# Drives the real window program on a private X display the way a person does: mouse clicks
+# at the places where the controls sit, and another program (xclip) on the real X clipboard.
+#
+# Usage: textclean-e2e.sh TEXTCLEAN TEXTCLEAN_CLI
+# E2E_WAIT_SECONDS bounds every wait for a condition (default 10).
+set -uo pipefail
+
+app=$1
+cli=$2
+bound=${E2E_WAIT_SECONDS:-10}
+
+for tool in Xvfb xdpyinfo xdotool xclip cmp od; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "e2e: '$tool' is missing; scripts/install-deps installs it" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/textclean-e2e.XXXXXX")
+started=() # every process this test started: the exit trap ends those still running
+cleanup() {
+  local pid live
+  live=" $(jobs -p | tr '\n' ' ') " # our children not yet ended, so no PID can have been reused
+  for pid in "${started[@]}"; do
+    if [[ $live == *" $pid "* ]]; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+pass() {
+  echo "ok   - $1"
+  passed=$((passed + 1))
+}
+fail() {
+  echo "FAIL - $1"
+  shift
+  local line
+  for line in "$@"; do
+    echo "       $line"
+  done
+  failed=$((failed + 1))
+}
+
+# Polls the command until it succeeds; false when the bound passes first.
+wait_until() {
+  local deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
+  until "$@"; do
+    ((${EPOCHREALTIME/./} < deadline)) || return 1
+    sleep 0.05
+  done
+}
+running() { kill -0 "$1" 2>/dev/null; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# --- a private X server, no window manager --------------------------------------------------
+# -displayfd lets the server take the first free display number itself and tell us which.
+: >"$work/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+started+=("$xvfb_pid")
+display_written() { read -r _ <"$work/display" || gone "$xvfb_pid"; } # a whole line
+if ! wait_until display_written || gone "$xvfb_pid"; then
+  echo "e2e: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY
+if ! wait_until xdpyinfo >/dev/null 2>&1; then
+  echo "e2e: the X server on $DISPLAY does not answer" >&2
+  exit 1
+fi
+read -r screen_w screen_h < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
+
+# --- the clipboard, through another program ---------------------------------------------------
+clip_pid=
+clip_seq=0
+# Reads the clipboard's text (UTF-8) into the file; false when nobody offers text.
+read_clipboard() { timeout "$bound" xclip -o -selection clipboard -t UTF8_STRING >"$1" 2>/dev/null; }
+clipboard_holds() { read_clipboard "$work/now" && cmp -s "$work/now" "$1"; }
+clipboard_unowned() { ! read_clipboard "$work/now"; }
+release_clipboard() {
+  if [[ -n $clip_pid ]]; then
+    kill "$clip_pid" 2>/dev/null
+    wait "$clip_pid" 2>/dev/null
+    clip_pid=
+  fi
+}
+# xclip takes the clipboard and offers the file's bytes until another program takes it over.
+offer_clipboard() {
+  release_clipboard
+  xclip -i -selection clipboard -t UTF8_STRING -quiet "$1" >/dev/null 2>&1 &
+  clip_pid=$!
+  started+=("$clip_pid")
+  wait_until clipboard_holds "$1"
+}
+offer_marker() {
+  clip_seq=$((clip_seq + 1))
+  printf 'marker %d of the end-to-end test' "$clip_seq" >"$work/marker"
+  offer_clipboard "$work/marker"
+}
+# Leaves the clipboard with no owner at all, as after the program that held it has ended.
+empty_clipboard() {
+  offer_marker && release_clipboard && wait_until clipboard_unowned
+}
+show_bytes() { od -An -c "$1" | head -n 8; }
+
+# --- the program --------------------------------------------------------------------------
+QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+started+=("$app_pid")
+app_log() { sed 's/^/       app: /' "$work/app.log" | tail -n 20; }
+
+title='^Quorvel Domain / Rozi Dozoziv$'
+win=$(timeout "$bound" xdotool search --all --sync --onlyvisible --pid "$app_pid" --name "$title" | head -n 1)
+if [[ -z $win ]]; then
+  fail "the window opens" "no visible window titled '$title' within ${bound}s"
+  app_log
+  echo "e2e: $passed passed, $failed failed"
+  exit 1
+fi
+eval "$(xdotool getwindowgeometry --shell "$win")" # WIDTH, HEIGHT, X, Y
+if [[ $WIDTH == 594 && $HEIGHT == 281 ]]; then
+  pass "the window opens with a client area of 594x281"
+else
+  fail "the window opens with a client area of 594x281" "got ${WIDTH}x${HEIGHT}"
+fi
+
+# The centre of each control in window coordinates, from the window's layout at its first size:
+# the Source pane at x 0, the middle column at x 252, the Destination pane at x 348; each pane's
+# button row at y 17 with Copy, Paste and Clear at x 2, 80 and 160 (75x25 each).
+src_copy=(39 29) src_paste=(117 29) src_clear=(197 29)
+dest_copy=(387 29) dest_paste=(465 29) dest_clear=(545 29)
+clean=(299 151) exit_btn=(299 207)
+click() { xdotool mousemove --window "$win" --sync "$1" "$2" click 1; }
+
+# Clicks a Copy button and checks that the clipboard then holds exactly the expected bytes.
+# Whoever offers the clipboard before the click (the xclip that served the last paste, or a
+# fresh marker) ends when the program takes the clipboard over: that is the moment to read.
+# A marker is offered only when no paste can still be waiting in the program's queue.
+copy_check() { # copy_check NAME X Y EXPECTED_FILE: prints nothing when it holds
+  local name=$1 x=$2 y=$3 expected=$4 server
+  if [[ -z $clip_pid ]] || gone "$clip_pid"; then
+    if ! offer_marker; then
+      fail "$name" "xclip could not take the clipboard"
+      return 1
+    fi
+  fi
+  server=$clip_pid
+  click "$x" "$y"
+  if ! wait_until gone "$server"; then
+    fail "$name" "the program did not take the clipboard within ${bound}s"
+    return 1
+  fi
+  clip_pid=
+  if ! wait_until clipboard_holds "$expected"; then
+    fail "$name" "expected:" "$(show_bytes "$expected")" "clipboard:" "$(show_bytes "$work/now")"
+    return 1
+  fi
+}
+copy_gives() { copy_check "$@" && pass "$1"; }
+
+# Puts the file on the clipboard through xclip, then Clear and Paste in the Source area.
+paste_into_source() {
+  offer_clipboard "$1" || return 1
+  click "${src_clear[@]}"
+  click "${src_paste[@]}"
+}
+
+# What the project's own core makes of a text: each name followed by CR LF.
+core_names() { "$cli" <"$1" | sed 's/$/\r/'; }
+
+# --- 1. Clean of a pasted text, then Copy of the Destination --------------------------------
+# The rules by hand: separators are blanks, controls, commas and semicolons; one leading and
+# one trailing dot go; what is left must be ASCII letters, digits, hyphens and dots.
+printf '%s\r\n' \
+  'Visit www.example.com, or mail me@host.example; see readme.md.' \
+  'Mirrors:a.example;b.example,(c.example) "d.example" .e.example. f..example' \
+  'Example.COM www.example.com café.example 192.168.0.1 The end.' >"$work/in1"
+printf '%s\r\n' www.example.com readme.md b.example e.example Example.COM 192.168.0.1 end \
+  >"$work/want1"
+paste_into_source "$work/in1"
+click "${clean[@]}"
+copy_gives "Clean gives the names by hand, each followed by CR LF" "${dest_copy[@]}" "$work/want1"
+
+# --- 2. The same against the core, on a mixed text ------------------------------------------
+{
+  printf 'Tab\tseparated.example\tand\x0bvt.example\x0cff.example\n'
+  printf 'nbsp\xc2\xa0glued.example and\xc2\xa0stays.example\r\n'
+  printf 'ünïcödé.example 日本.example 😀.example x.example😀 ok-1.example\n'
+  printf 'bad\xffbyte.example good.example ..dots.example .lead.example trail.example.\n'
+  printf 'nul\0sep.example %063d.example %064d.example %063d.example.\n' 0 0 1
+  printf 'UPPER.EXAMPLE upper.example UPPER.EXAMPLE\r\n\r\n\nlast.example'
+} >"$work/in2"
+core_names "$work/in2" >"$work/want2"
+paste_into_source "$work/in2"
+click "${clean[@]}"
+copy_gives "Clean gives what the core gives on mixed text" "${dest_copy[@]}" "$work/want2"
+
+# --- 3. A large text, read and written through the clipboard in pieces ----------------------
+awk 'BEGIN { srand(7); for (i = 0; i < 20000; i++)
+  printf "word%d host%d.example, Host%d.Example; x%d.example. %c\r\n", i, i % 9000, i % 700,
+    int(rand() * 50000), 65 + i % 26 }' >"$work/in3"
+core_names "$work/in3" >"$work/want3"
+paste_into_source "$work/in3"
+click "${clean[@]}"
+copy_gives "Clean of a $(($(wc -c <"$work/in3") / 1024)) KiB paste gives what the core gives" \
+  "${dest_copy[@]}" "$work/want3"
+
+# --- 4. Unicode through Paste and Copy --------------------------------------------------------
+# Lines end CR LF on the way out, whatever they ended with on the way in.
+printf 'café 日本語 😀 a\xc2\xa0b\tc\xe2\x80\xa8d\nzwei\r\n\xef\xbb\xbfdrei\n' >"$work/in4"
+printf 'café 日本語 😀 a\xc2\xa0b\tc\xe2\x80\xa8d\r\nzwei\r\n\xef\xbb\xbfdrei\r\n' >"$work/want4"
+paste_into_source "$work/in4"
+copy_gives "Unicode survives Paste and Copy (é, CJK, emoji, NBSP, U+2028)" "${src_copy[@]}" \
+  "$work/want4"
+
+# --- 5. The empty-Source box: Enter closes it, Destination keeps its text --------------------
+# Destination holds the text of case 3.
+click "${src_clear[@]}"
+click "${clean[@]}"
+box=$(timeout "$bound" xdotool search --all --sync --onlyvisible --pid "$app_pid" --name '^Error$' | head -n 1)
+if [[ -z $box ]]; then
+  fail "Clean of an empty Source shows the Error box" "no visible window titled 'Error' within ${bound}s"
+else
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  dx=$((2 * X + WIDTH - screen_w)) dy=$((2 * Y + HEIGHT - screen_h))
+  if ((dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4)); then
+    pass "Clean of an empty Source shows the Error box, centred on the screen"
+  else
+    fail "Clean of an empty Source shows the Error box, centred on the screen" \
+      "box at $X,$Y ${WIDTH}x${HEIGHT} on a ${screen_w}x${screen_h} screen"
+  fi
+  box_closed() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^Error$' >/dev/null; }
+  xdotool mousemove --window "$box" --sync $((WIDTH / 2)) 5 key Return
+  if wait_until box_closed && running "$app_pid"; then
+    pass "Enter closes the Error box and the program goes on"
+  else
+    fail "Enter closes the Error box and the program goes on"
+  fi
+fi
+copy_gives "the Error box leaves the Destination as it was" "${dest_copy[@]}" "$work/want3"
+
+# --- 6. Paste of an empty clipboard changes nothing ------------------------------------------
+# Destination still holds the text of case 3.
+printf 'keep\r\n' >"$work/keep"
+paste_into_source "$work/keep"
+if copy_check "Source holds a known text" "${src_copy[@]}" "$work/keep" && empty_clipboard; then
+  click "${src_paste[@]}"
+  click "${dest_paste[@]}"
+  click "${src_copy[@]}"
+  # The clipboard had no owner: once it holds text again, both pastes have been handled.
+  if wait_until clipboard_holds "$work/keep" && running "$app_pid"; then
+    pass "Paste of an empty clipboard leaves the Source unchanged, no crash"
+  else
+    fail "Paste of an empty clipboard leaves the Source unchanged, no crash" \
+      "clipboard: $(show_bytes "$work/now")"
+    app_log
+  fi
+  copy_gives "Paste of an empty clipboard leaves the Destination unchanged" "${dest_copy[@]}" \
+    "$work/want3"
+fi
+
+# --- 7. Copy of an empty area leaves an empty text ------------------------------------------
+: >"$work/empty"
+click "${dest_clear[@]}"
+copy_gives "Copy of an empty area leaves an empty text on the clipboard" "${dest_copy[@]}" \
+  "$work/empty"
+
+# --- 8. A line too long: the failure box, an empty Destination ------------------------------
+printf 'x.example\n' >"$work/in8"
+printf 'x.example\r\n' >"$work/want8"
+paste_into_source "$work/in8"
+click "${clean[@]}"
+copy_check "Destination holds a name" "${dest_copy[@]}" "$work/want8"
+{
+  printf 'a.example,%.0s' $(seq 6600)
+  printf '\n'
+} >"$work/long"
+paste_into_source "$work/long"
+click "${clean[@]}"
+title='^Rozi Dozoziv$'
+box=$(timeout "$bound" xdotool search --all --sync --onlyvisible --pid "$app_pid" --name "$title" | head -n 1)
+if [[ -z $box ]]; then
+  fail "a line over 65,535 units shows the failure box" "no visible window titled 'Rozi Dozoziv'"
+else
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  xdotool mousemove --window "$box" --sync $((WIDTH / 2)) 5 key Return
+  failure_closed() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name "$title" >/dev/null; }
+  if wait_until failure_closed && running "$app_pid"; then
+    pass "a line over 65,535 units shows the failure box, Enter closes it"
+  else
+    fail "a line over 65,535 units shows the failure box, Enter closes it"
+  fi
+fi
+copy_gives "after that failure the Destination is empty" "${dest_copy[@]}" "$work/empty"
+
+# --- 9. Exit ends the program ---------------------------------------------------------------
+click "${exit_btn[@]}"
+if wait_until gone "$app_pid"; then
+  wait "$app_pid"
+  status=$?
+  if ((status == 0)); then
+    pass "Exit ends the program"
+  else
+    fail "Exit ends the program" "exit status $status"
+    app_log
+  fi
+else
+  fail "Exit ends the program" "still running after ${bound}s"
+fi
+
+echo "e2e: $passed passed, $failed failed"
+((failed == 0))
