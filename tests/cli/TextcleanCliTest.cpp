@@ -47,7 +47,9 @@ Outcome RunTool(const std::vector<std::string>& args, std::string_view input = {
     FilePtr out(outStream != nullptr ? nullptr : std::tmpfile());
     FilePtr err(std::tmpfile());
     EXPECT_TRUE(in && err && (out || outStream != nullptr));
-    std::fwrite(input.data(), 1, input.size(), in.get());
+    if (!input.empty()) {
+        std::fwrite(input.data(), 1, input.size(), in.get());
+    }
     std::rewind(in.get());
     const std::vector<std::string_view> views(args.begin(), args.end());
     std::FILE* target = outStream != nullptr ? outStream : out.get();
