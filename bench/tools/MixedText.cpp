@@ -87,7 +87,7 @@ public:
             token.clear();
             bool sentenceStart = false;
             if (sentenceLeft == 0) {
-                sentenceLeft = 4 + random_.below(14);
+                sentenceLeft = 6 + random_.below(20);
                 sentenceStart = true;
             }
             appendToken(token, sentenceStart);
@@ -200,7 +200,7 @@ private:
 
     /// A domain name, new or (mostly) one met before; popular ones come back often.
     const std::string& domain() {
-        if (domains_.empty() || random_.chance(11)) {
+        if (domains_.empty() || random_.chance(12)) {
             domains_.push_back(makeDomain());
             return domains_.back();
         }
@@ -306,7 +306,7 @@ private:
 
     void appendToken(std::string& token, bool sentenceStart) {
         const std::size_t roll = random_.below(1000);
-        if (roll < 90) {
+        if (roll < 80) {
             appendDomain(token);
         } else if (roll < 110) {
             appendUrl(token);
