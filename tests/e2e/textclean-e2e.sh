@@ -112,18 +112,31 @@ empty_clipboard() {
 }
 show_bytes() { od -An -c "$1" | head -n 8; }
 
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
 # --- the program --------------------------------------------------------------------------
 QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 started+=("$app_pid")
 app_log() { sed 's/^/       app: /' "$work/app.log" | tail -n 20; }
+summary() { echo "e2e: $passed passed, $failed failed"; }
+# Before each case: a program that has ended can take no more clicks.
+still_running() {
+  running "$app_pid" && return 0
+  wait "$app_pid"
+  fail "the program is still running before: $1" "it ended with status $?"
+  app_log
+  summary
+  exit 1
+}
 
 title='^Quorvel Domain / Rozi Dozoziv$'
 win=$(timeout "$bound" xdotool search --all --sync --onlyvisible --pid "$app_pid" --name "$title" | head -n 1)
 if [[ -z $win ]]; then
   fail "the window opens" "no visible window titled '$title' within ${bound}s"
   app_log
-  echo "e2e: $passed passed, $failed failed"
+  summary
   exit 1
 fi
 eval "$(xdotool getwindowgeometry --shell "$win")" # WIDTH, HEIGHT, X, Y
@@ -191,6 +204,7 @@ click "${clean[@]}"
 copy_gives "Clean gives the names by hand, each followed by CR LF" "${dest_copy[@]}" "$work/want1"
 
 # --- 2. The same against the core, on a mixed text ------------------------------------------
+still_running "2. The same against the core, on a mixed text"
 {
   printf 'Tab\tseparated.example\tand\x0bvt.example\x0cff.example\n'
   printf 'nbsp\xc2\xa0glued.example and\xc2\xa0stays.example\r\n'
@@ -205,6 +219,7 @@ click "${clean[@]}"
 copy_gives "Clean gives what the core gives on mixed text" "${dest_copy[@]}" "$work/want2"
 
 # --- 3. A large text, read and written through the clipboard in pieces ----------------------
+still_running "3. A large text, read and written through the clipboard in pieces"
 awk 'BEGIN { srand(7); for (i = 0; i < 20000; i++)
   printf "word%d host%d.example, Host%d.Example; x%d.example. %c\r\n", i, i % 9000, i % 700,
     int(rand() * 50000), 65 + i % 26 }' >"$work/in3"
@@ -215,6 +230,7 @@ copy_gives "Clean of a $(($(wc -c <"$work/in3") / 1024)) KiB paste gives what th
   "${dest_copy[@]}" "$work/want3"
 
 # --- 4. Unicode through Paste and Copy --------------------------------------------------------
+still_running "4. Unicode through Paste and Copy"
 # Lines end CR LF on the way out, whatever they ended with on the way in.
 printf 'café 日本語 😀 a\xc2\xa0b\tc\xe2\x80\xa8d\nzwei\r\n\xef\xbb\xbfdrei\n' >"$work/in4"
 printf 'café 日本語 😀 a\xc2\xa0b\tc\xe2\x80\xa8d\r\nzwei\r\n\xef\xbb\xbfdrei\r\n' >"$work/want4"
@@ -223,6 +239,7 @@ copy_gives "Unicode survives Paste and Copy (é, CJK, emoji, NBSP, U+2028)" "${s
   "$work/want4"
 
 # --- 5. The empty-Source box: Enter closes it, Destination keeps its text --------------------
+still_running "5. The empty-Source box: Enter closes it, Destination keeps its text"
 # Destination holds the text of case 3.
 click "${src_clear[@]}"
 click "${clean[@]}"
@@ -249,6 +266,7 @@ fi
 copy_gives "the Error box leaves the Destination as it was" "${dest_copy[@]}" "$work/want3"
 
 # --- 6. Paste of an empty clipboard changes nothing ------------------------------------------
+still_running "6. Paste of an empty clipboard changes nothing"
 # Destination still holds the text of case 3.
 printf 'keep\r\n' >"$work/keep"
 paste_into_source "$work/keep"
@@ -269,12 +287,14 @@ if copy_check "Source holds a known text" "${src_copy[@]}" "$work/keep" && empty
 fi
 
 # --- 7. Copy of an empty area leaves an empty text ------------------------------------------
+still_running "7. Copy of an empty area leaves an empty text"
 : >"$work/empty"
 click "${dest_clear[@]}"
 copy_gives "Copy of an empty area leaves an empty text on the clipboard" "${dest_copy[@]}" \
   "$work/empty"
 
 # --- 8. A line too long: the failure box, an empty Destination ------------------------------
+still_running "8. A line too long: the failure box, an empty Destination"
 printf 'x.example\n' >"$work/in8"
 printf 'x.example\r\n' >"$work/want8"
 paste_into_source "$work/in8"
@@ -303,6 +323,7 @@ fi
 copy_gives "after that failure the Destination is empty" "${dest_copy[@]}" "$work/empty"
 
 # --- 9. Exit ends the program ---------------------------------------------------------------
+still_running "9. Exit ends the program"
 click "${exit_btn[@]}"
 if wait_until gone "$app_pid"; then
   wait "$app_pid"
@@ -317,5 +338,5 @@ else
   fail "Exit ends the program" "still running after ${bound}s"
 fi
 
-echo "e2e: $passed passed, $failed failed"
+summary
 ((failed == 0))
