@@ -1,0 +1,6 @@
+#include <QTest>
+class AreaCommandsTest : public QObject {
+    Q_OBJECT
+};
+QTEST_MAIN(AreaCommandsTest)
+#include "AreaCommandsTest.moc"
