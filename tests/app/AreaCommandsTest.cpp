@@ -1,6 +1,264 @@
+#include "AppConfig.h"
+#include "FakeServices.h"
+#include "LinkLabel.h"
+#include "MainForm.h"
+#include "TextArea.h"
+#include "TextAreaLines.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QImage>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTest>
+#include <QUrl>
+#include <memory>
+
+using textclean::TErrorMessage;
+using textclean::TTextAreaLines;
+using textclean::TTextCleanBox;
+using textclean::testing::TFakeServices;
+
+namespace {
+
+QString units(std::initializer_list<char16_t> list) {
+    QString text;
+    for (char16_t unit : list) {
+        text += QChar(unit);
+    }
+    return text;
+}
+
+QString clipboardText() {
+    return QApplication::clipboard()->text();
+}
+
+std::u16string u16(const QString& text) {
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+}
+
+// Text with characters no 8-bit code page holds, a no-break space, U+2028, NUL and a
+// lone surrogate.
+const QString UnicodeText = QStringLiteral("caf\u00e9 \u20ac \u65e5\u672c ") +
+                            units({0xD83D, 0xDE00, u' ', 0x00A0, u'x', 0x2028, u'y', 0x0000, u'z',
+                                   0xD800, u'\n', u'\u0141', u'\t', u'e'});
+
+} // namespace
+
+// Receives what QDesktopServices would hand to a browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
 class AreaCommandsTest : public QObject {
     Q_OBJECT
+
+    TFakeServices fakes_;
+    std::unique_ptr<TTextCleanBox> window_;
+
+    // Both areas hold text, the caret of each at its end, the focus in Src.
+    void fillAreas() {
+        for (auto* area : {window_->Src, window_->Dest}) {
+            area->setPlainText(area == window_->Src ? QStringLiteral("source text")
+                                                    : QStringLiteral("destination text"));
+            area->moveCursor(QTextCursor::End);
+        }
+        window_->Src->setFocus();
+    }
+
+private slots:
+    void init() {
+        fakes_ = {};
+        window_ = std::make_unique<TTextCleanBox>(fakes_.servicesWithQtClipboard());
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+    }
+    void cleanup() { window_.reset(); }
+
+    // Each handler acts on its own area only and leaves the focus where it was.
+    void eachHandlerActsOnItsOwnArea_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("BitBtn2") << "source text"
+                                 << "destination text"
+                                 << "source text";
+        QTest::newRow("BitBtn1") << "source textclip"
+                                 << "destination text"
+                                 << "clip";
+        QTest::newRow("clearBtn1") << ""
+                                   << "destination text"
+                                   << "clip";
+        QTest::newRow("BitBtn5") << "source text"
+                                 << "destination text"
+                                 << "destination text";
+        QTest::newRow("BitBtn6") << "source text"
+                                 << "destination textclip"
+                                 << "clip";
+        QTest::newRow("clearBtn2") << "source text"
+                                   << ""
+                                   << "clip";
+    }
+    void eachHandlerActsOnItsOwnArea() {
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        QFETCH(QString, clipboard);
+        fillAreas();
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        window_->findChild<QPushButton*>(name)->click();
+        QCOMPARE(window_->Src->toPlainText(), source);
+        QCOMPARE(window_->Dest->toPlainText(), destination);
+        QCOMPARE(clipboardText(), clipboard);
+        QCOMPARE(QApplication::focusWidget(), window_->Src);
+        QVERIFY(fakes_.messageBoxes.shown.empty());
+    }
+
+    void copyAfterCleanEndsEveryNameWithCrLf() {
+        window_->Src->setPlainText(QStringLiteral("b.com a.com\r\nb.com x c.org."));
+        window_->BitBtn3Click();
+        window_->BitBtn5Click();
+        QCOMPARE(clipboardText(), QStringLiteral("b.com\r\na.com\r\nc.org\r\n"));
+    }
+
+    void copyKeepsUnicodeAndPasteBringsItBack() {
+        window_->Src->setPlainText(UnicodeText);
+        window_->BitBtn2Click();
+        QString expected = UnicodeText;
+        expected.replace(u'\n', QStringLiteral("\r\n"));
+        QCOMPARE(clipboardText(), expected);
+        window_->BitBtn6Click();
+        QCOMPARE(TTextAreaLines(*window_->Dest).wholeText(), expected);
+        QCOMPARE(window_->Dest->blockCount(), 2);
+    }
+
+    void copyLeavesTextSelectionAndCaret() {
+        window_->Src->setPlainText(QStringLiteral("one\ntwo three"));
+        QTextCursor cursor = window_->Src->textCursor();
+        cursor.setPosition(9);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        window_->Src->setTextCursor(cursor);
+        window_->BitBtn2Click();
+        QCOMPARE(clipboardText(), QStringLiteral("one\r\ntwo three"));
+        QCOMPARE(window_->Src->toPlainText(), QStringLiteral("one\ntwo three"));
+        QCOMPARE(window_->Src->textCursor().anchor(), 9);
+        QCOMPARE(window_->Src->textCursor().position(), 5);
+    }
+
+    void copyOfAnEmptyAreaLeavesEmptyText() {
+        window_->BitBtn5Click();
+        QVERIFY(QApplication::clipboard()->mimeData()->hasText());
+        QCOMPARE(clipboardText(), QString());
+    }
+
+    void pasteReplacesOnlyTheSelection() {
+        window_->Src->setPlainText(QStringLiteral("hello world!"));
+        QTextCursor cursor = window_->Src->textCursor();
+        cursor.setPosition(6);
+        cursor.setPosition(11, QTextCursor::KeepAnchor);
+        window_->Src->setTextCursor(cursor);
+        QApplication::clipboard()->setText(QStringLiteral("there"));
+        window_->BitBtn1Click();
+        QCOMPARE(window_->Src->toPlainText(), QStringLiteral("hello there!"));
+        QCOMPARE(window_->Src->textCursor().position(), 11);
+    }
+
+    void pasteWithoutTextChangesNothing_data() {
+        QTest::addColumn<bool>("image");
+        QTest::newRow("empty clipboard") << false;
+        QTest::newRow("image only") << true;
+    }
+    void pasteWithoutTextChangesNothing() {
+        QFETCH(bool, image);
+        fillAreas();
+        auto* data = new QMimeData;
+        if (image) {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::blue);
+            data->setImageData(picture);
+        }
+        QApplication::clipboard()->setMimeData(data);
+        QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(window_->BitBtn6, Qt::LeftButton);
+        QCOMPARE(window_->Src->toPlainText(), QStringLiteral("source text"));
+        QCOMPARE(window_->Dest->toPlainText(), QStringLiteral("destination text"));
+        QVERIFY(fakes_.messageBoxes.shown.empty());
+    }
+
+    void clearOfSourceThenCleanShowsTheErrorBox() {
+        fillAreas();
+        window_->clearBtn1Click();
+        window_->BitBtn3Click();
+        QCOMPARE(fakes_.messageBoxes.shown.size(), std::size_t{1});
+        QCOMPARE(fakes_.messageBoxes.shown[0].caption, QStringLiteral("Error"));
+        QCOMPARE(window_->Dest->toPlainText(), QStringLiteral("destination text"));
+    }
+
+    void theLinkOpensProviderUrl() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        auto realLinks = std::make_unique<TTextCleanBox>(
+            textclean::TPlatformServices{nullptr, nullptr, &fakes_.messageBoxes});
+        realLinks->show();
+        QVERIFY(QTest::qWaitForWindowExposed(realLinks.get()));
+        QTest::mouseClick(realLinks->Label2, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(catcher.urls, QList<QUrl>({QUrl(QString::fromLatin1(textclean::ProviderUrl))}));
+        QCOMPARE(catcher.urls.at(0).toString(), QString::fromLatin1(textclean::ProviderUrl));
+        QVERIFY(fakes_.messageBoxes.shown.empty());
+    }
 };
-QTEST_MAIN(AreaCommandsTest)
+
+// The clipboard can fail (on Windows another program may hold it open).
+class ClipboardFailureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failedCopyChangesNothingAndTheNextOneWorks_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("BitBtn2") << QStringLiteral("BitBtn2");
+        QTest::newRow("BitBtn5") << QStringLiteral("BitBtn5");
+    }
+    void failedCopyChangesNothingAndTheNextOneWorks() {
+        QFETCH(QString, button);
+        TFakeServices fakes;
+        TTextCleanBox window(fakes.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Src->setPlainText(QStringLiteral("s\u00e9"));
+        window.Dest->setPlainText(QStringLiteral("d.com\n"));
+        fakes.clipboard.text = u"before";
+        fakes.clipboard.failing = true;
+        QPushButton* copy = window.findChild<QPushButton*>(button);
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(fakes.messageBoxes.shown,
+                 std::vector<TErrorMessage>({{QStringLiteral("Rozi Dozoziv"),
+                                              QStringLiteral("Cannot open clipboard."), false}}));
+        QCOMPARE(fakes.clipboard.text, std::u16string(u"before"));
+        QCOMPARE(window.Src->toPlainText(), QStringLiteral("s\u00e9"));
+        QCOMPARE(window.Dest->toPlainText(), QStringLiteral("d.com\n"));
+
+        fakes.clipboard.failing = false;
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(fakes.clipboard.text, copy == window.BitBtn2 ? u16(QStringLiteral("s\u00e9"))
+                                                              : std::u16string(u"d.com\r\n"));
+        QCOMPARE(fakes.messageBoxes.shown.size(), std::size_t{1});
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    AreaCommandsTest commands;
+    ClipboardFailureTest failure;
+    return QTest::qExec(&commands, argc, argv) | QTest::qExec(&failure, argc, argv);
+}
+
 #include "AreaCommandsTest.moc"

@@ -1,6 +1,508 @@
+#include "FakeServices.h"
+#include "LinkLabel.h"
+#include "MainForm.h"
+#include "Splitter.h"
+#include "TextArea.h"
+#include "TextAreaLines.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <memory>
+
+using textclean::EmptySourceMessage;
+using textclean::TErrorMessage;
+using textclean::TSplitter;
+using textclean::TTextAreaLines;
+using textclean::TTextCleanBox;
+using textclean::testing::TFakeServices;
+
+namespace {
+
+// A window with fake services, shown and active.
+struct TShownWindow {
+    TFakeServices fakes;
+    std::unique_ptr<TTextCleanBox> window = std::make_unique<TTextCleanBox>(fakes.services());
+
+    bool show() {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    QWidget* control(const QString& name) const {
+        if (name == QLatin1String("window")) {
+            return window.get();
+        }
+        return window->findChild<QWidget*>(name);
+    }
+    // The control's place relative to the control named as its parent in the layout.
+    QRect place(const QString& name, const QString& parentName) const {
+        const QWidget* widget = control(name);
+        return {widget->mapTo(control(parentName), QPoint(0, 0)), widget->size()};
+    }
+};
+
+QString tipShownFor(QWidget* widget) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) {
+        return QStringLiteral("(stale tip)");
+    }
+    QWidget* target = widget;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+        target = area->viewport();
+    }
+    const QPoint centre = target->rect().center();
+    QHelpEvent event(QEvent::ToolTip, centre, target->mapToGlobal(centre));
+    QApplication::sendEvent(target, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Drags the splitter from its middle by `dx` pixels, releasing unless told otherwise.
+void dragSplitter(TSplitter* splitter, int dx, bool release = true) {
+    const QPoint start(1, splitter->height() / 2);
+    const QPoint end = start + QPoint(dx, 0);
+    QTest::mousePress(splitter, Qt::LeftButton, {}, start);
+    QTest::mouseMove(splitter, end);
+    if (release) {
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, end);
+    }
+}
+
+const QStringList TabCycle = {
+    QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4"), QStringLiteral("Src"),
+    QStringLiteral("BitBtn2"),   QStringLiteral("BitBtn1"), QStringLiteral("clearBtn1"),
+    QStringLiteral("Dest"),      QStringLiteral("BitBtn5"), QStringLiteral("BitBtn6"),
+    QStringLiteral("clearBtn2"), QStringLiteral("BitBtn3")};
+
+} // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
+
+private slots:
+    void init() { QApplication::clipboard()->clear(); }
+
+    void windowStartsAsIntended() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        TTextCleanBox& window = *shown.window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel Domain / Rozi Dozoziv"));
+        QCOMPARE(window.size(), QSize(594, 281));
+        QCOMPARE(window.minimumSize(), QSize(347, 214));
+        QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(!window.windowIcon().isNull());
+        QCOMPARE(QApplication::focusWidget(), window.Src);
+        QCOMPARE(window.font().pointSize(), 8);
+        QVERIFY(window.BitBtn3->isDefault());
+    }
+
+    void layoutAtTheInitialSize_data() {
+        QTest::addColumn<QString>("parentName");
+        QTest::addColumn<QRect>("place");
+        const struct {
+            const char* name;
+            const char* parent;
+            QRect place;
+        } rows[] = {
+            {"Panel3", "window", {0, 0, 249, 261}},    {"Panel5", "Panel3", {0, 0, 249, 17}},
+            {"Panel8", "Panel3", {0, 17, 249, 26}},    {"BitBtn2", "Panel8", {2, 0, 75, 25}},
+            {"BitBtn1", "Panel8", {80, 0, 75, 25}},    {"clearBtn1", "Panel8", {160, 0, 75, 25}},
+            {"Src", "Panel3", {0, 43, 249, 218}},      {"Splitter1", "window", {249, 0, 3, 261}},
+            {"Panel1", "window", {252, 0, 96, 261}},   {"BitBtn3", "Panel1", {10, 131, 75, 41}},
+            {"BitBtn4", "Panel1", {10, 195, 75, 25}},  {"Panel4", "window", {348, 0, 246, 261}},
+            {"Panel7", "Panel4", {0, 0, 246, 17}},     {"Panel9", "Panel4", {0, 17, 246, 26}},
+            {"BitBtn5", "Panel9", {2, 0, 75, 25}},     {"BitBtn6", "Panel9", {80, 0, 75, 25}},
+            {"clearBtn2", "Panel9", {160, 0, 75, 25}}, {"Dest", "Panel4", {0, 43, 246, 218}},
+            {"Panel2", "window", {0, 261, 594, 20}},   {"Panel6", "Panel2", {441, 0, 153, 20}},
+            {"Label2", "Panel6", {72, 4, 73, 13}},
+        };
+        for (const auto& row : rows) {
+            QTest::newRow(row.name) << QString::fromLatin1(row.parent) << row.place;
+        }
+    }
+    void layoutAtTheInitialSize() {
+        QFETCH(QString, parentName);
+        QFETCH(QRect, place);
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        QCOMPARE(shown.place(QString::fromLatin1(QTest::currentDataTag()), parentName), place);
+    }
+
+    // "Provided by" keeps its place's right edge and is as wide as its text needs, so a
+    // stand-in font wider than the intended one does not clip it.
+    void footerLabelsShowTheirWholeText() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        const QLabel* provided = shown.window->Label3;
+        const QLabel* link = shown.window->Label2;
+        const QRect place = shown.place(QStringLiteral("Label3"), QStringLiteral("Panel6"));
+        QCOMPARE(place.right(), 12 + 56 - 1);
+        QCOMPARE(place.top(), 4);
+        QCOMPARE(place.height(), 13);
+        QVERIFY(place.width() >= 56);
+        QVERIFY(place.left() >= 0);
+        QVERIFY(place.right() < link->x());
+        QVERIFY(provided->width() >= provided->fontMetrics().horizontalAdvance(provided->text()));
+        QVERIFY(link->width() >= link->fontMetrics().horizontalAdvance(link->text()));
+        QVERIFY(link->font().bold());
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(shown.window->Splitter1->cursor().shape(), Qt::SplitHCursor);
+    }
+
+    void resizingGivesTheChangeToDestination() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        shown.window->resize(800, 400);
+        QTRY_COMPARE(shown.window->Panel4->width(), 800 - 348);
+        const auto place = [&](const char* name, const char* parent) {
+            return shown.place(QString::fromLatin1(name), QString::fromLatin1(parent));
+        };
+        QCOMPARE(place("Panel3", "window"), QRect(0, 0, 249, 380));
+        QCOMPARE(place("Splitter1", "window"), QRect(249, 0, 3, 380));
+        QCOMPARE(place("Panel1", "window"), QRect(252, 0, 96, 380));
+        QCOMPARE(place("Panel4", "window"), QRect(348, 0, 452, 380));
+        QCOMPARE(place("Panel5", "Panel3"), QRect(0, 0, 249, 17));
+        QCOMPARE(place("Panel8", "Panel3"), QRect(0, 17, 249, 26));
+        QCOMPARE(place("Src", "Panel3"), QRect(0, 43, 249, 337));
+        QCOMPARE(place("Panel7", "Panel4"), QRect(0, 0, 452, 17));
+        QCOMPARE(place("Panel9", "Panel4"), QRect(0, 17, 452, 26));
+        QCOMPARE(place("Dest", "Panel4"), QRect(0, 43, 452, 337));
+        QCOMPARE(place("BitBtn3", "Panel1"), QRect(10, 131, 75, 41));
+        QCOMPARE(place("BitBtn4", "Panel1"), QRect(10, 195, 75, 25));
+        QCOMPARE(place("Panel2", "window"), QRect(0, 380, 800, 20));
+        QCOMPARE(place("Panel6", "Panel2"), QRect(647, 0, 153, 20));
+    }
+
+    void narrowWindowScrollsSideways_data() {
+        QTest::addColumn<int>("sourceWidth");
+        QTest::addColumn<int>("clientWidth");
+        QTest::addColumn<int>("destinationWidth");
+        QTest::addColumn<int>("scrollRange");
+        QTest::newRow("fits") << 249 << 400 << 52 << 0;
+        QTest::newRow("exactly fits") << 249 << 348 << 0 << 0;
+        QTest::newRow("minimum width") << 249 << 347 << 0 << 1;
+        QTest::newRow("wide Source") << 400 << 450 << 0 << 49;
+    }
+    void narrowWindowScrollsSideways() {
+        QFETCH(int, sourceWidth);
+        QFETCH(int, clientWidth);
+        QFETCH(int, destinationWidth);
+        QFETCH(int, scrollRange);
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        shown.window->Splitter1->setPaneWidth(sourceWidth);
+        shown.window->resize(clientWidth, 281);
+        const QScrollBar* bar = shown.window->ClientArea->horizontalScrollBar();
+        QTRY_COMPARE(shown.window->Panel3->width(), sourceWidth);
+        QTRY_COMPARE(shown.window->Panel4->width(), destinationWidth);
+        QTRY_COMPARE(bar->maximum(), scrollRange);
+        QTRY_COMPARE(bar->isVisible(), scrollRange > 0);
+        QVERIFY(!shown.window->ClientArea->verticalScrollBar()->isVisible());
+    }
+
+    void captions_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Panel5") << QStringLiteral(" Source");
+        QTest::newRow("Panel7") << QStringLiteral(" Destination");
+        QTest::newRow("BitBtn2") << QStringLiteral("Copy");
+        QTest::newRow("BitBtn1") << QStringLiteral("Paste");
+        QTest::newRow("clearBtn1") << QStringLiteral("Clear");
+        QTest::newRow("BitBtn3") << QStringLiteral("Clean");
+        QTest::newRow("BitBtn4") << QStringLiteral("E&xit");
+        QTest::newRow("BitBtn5") << QStringLiteral("Copy");
+        QTest::newRow("BitBtn6") << QStringLiteral("Paste");
+        QTest::newRow("clearBtn2") << QStringLiteral("Clear");
+        QTest::newRow("Label3") << QStringLiteral("Provided by");
+        QTest::newRow("Label2") << QStringLiteral("Quorvel");
+    }
+    void captions() {
+        QFETCH(QString, caption);
+        TShownWindow shown;
+        QWidget* control = shown.control(QString::fromLatin1(QTest::currentDataTag()));
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), caption);
+            QVERIFY(!button->icon().isNull());
+        } else {
+            QCOMPARE(qobject_cast<QLabel*>(control)->text(), caption);
+        }
+    }
+
+    // Every button, Panel6 and the two labels show a tip; "Provided by" shows Panel6's.
+    void hints_data() {
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("BitBtn3") << QStringLiteral(
+            "Clean the domain names in the Source text area");
+        QTest::newRow("BitBtn4") << QStringLiteral("Exit application");
+        QTest::newRow("BitBtn2") << QStringLiteral(
+            "Copy the contents of the Source text area to the Clipboard");
+        QTest::newRow("BitBtn1") << QStringLiteral(
+            "Paste from the Clipboard into the Source text area");
+        QTest::newRow("clearBtn1") << QStringLiteral("Clear the text in the source text area");
+        QTest::newRow("BitBtn5") << QStringLiteral(
+            "Copy the contents of the Destination text area to the Clipboard");
+        QTest::newRow("BitBtn6") << QStringLiteral(
+            "Paste from the Clipboard into the Destination text area");
+        QTest::newRow("clearBtn2") << QStringLiteral("Clear the text in the destination text area");
+        QTest::newRow("Panel6") << QStringLiteral("Visit Quorvel!");
+        QTest::newRow("Label3") << QStringLiteral("Visit Quorvel!");
+        QTest::newRow("Label2") << QStringLiteral("Visit Quorvel now!");
+        for (const char* silent : {"Src", "Dest", "Panel1", "Panel2", "Panel3", "Panel4", "Panel5",
+                                   "Panel7", "Panel8", "Panel9", "Splitter1"}) {
+            QTest::newRow(silent) << QString();
+        }
+    }
+    void hints() {
+        QFETCH(QString, hint);
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        QCOMPARE(tipShownFor(shown.control(QString::fromLatin1(QTest::currentDataTag()))), hint);
+    }
+
+    void tabCyclesBothWays() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        shown.window->BitBtn3->setFocus();
+        QStringList forward = {QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(forward, TabCycle);
+        QStringList backward = {QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << QApplication::focusWidget()->objectName();
+        }
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward, TabCycle);
+        QVERIFY(shown.window->Src->toPlainText().isEmpty());
+        QVERIFY(shown.window->Dest->toPlainText().isEmpty());
+    }
+
+    // Clean is the default button while the focus is in a text area; a focused button
+    // takes Enter for itself, and Enter in a text area breaks the line.
+    void enterGoesToTheFocusedButton() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        TTextCleanBox& window = *shown.window;
+        window.Src->setPlainText(QStringLiteral("a.com"));
+        window.BitBtn2->setFocus();
+        QVERIFY(!window.BitBtn3->isDefault());
+        QTest::keyClick(window.BitBtn2, Qt::Key_Return);
+        QCOMPARE(shown.fakes.clipboard.text, std::u16string(u"a.com"));
+        QVERIFY(window.Dest->toPlainText().isEmpty());
+
+        window.BitBtn3->setFocus();
+        QVERIFY(window.BitBtn3->isDefault());
+        window.Src->setFocus();
+        QVERIFY(window.BitBtn3->isDefault());
+        QTest::keyClick(window.Src, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(window.Src, Qt::Key_Return);
+        QCOMPARE(window.Src->blockCount(), 2);
+        QVERIFY(window.Dest->toPlainText().isEmpty());
+
+        window.BitBtn3->setFocus();
+        QTest::keyClick(window.BitBtn3, Qt::Key_Return);
+        QCOMPARE(window.Dest->toPlainText(), QStringLiteral("a.com\n"));
+    }
+
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Src") << QStringLiteral("Source");
+        QTest::newRow("Dest") << QStringLiteral("Destination");
+        QTest::newRow("BitBtn2") << QStringLiteral("Copy Source");
+        QTest::newRow("BitBtn1") << QStringLiteral("Paste Source");
+        QTest::newRow("clearBtn1") << QStringLiteral("Clear Source");
+        QTest::newRow("BitBtn3") << QStringLiteral("Clean");
+        QTest::newRow("BitBtn4") << QStringLiteral("Exit");
+        QTest::newRow("BitBtn5") << QStringLiteral("Copy Destination");
+        QTest::newRow("BitBtn6") << QStringLiteral("Paste Destination");
+        QTest::newRow("clearBtn2") << QStringLiteral("Clear Destination");
+        QTest::newRow("Label2") << QStringLiteral("Quorvel");
+    }
+    void accessibleNames() {
+        QFETCH(QString, name);
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(
+            shown.control(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    void everyFocusableControlHasAnAccessibleName() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        for (QWidget* widget : shown.window->findChildren<QWidget*>()) {
+            if (widget->focusPolicy() == Qt::NoFocus && !qobject_cast<QPushButton*>(widget)) {
+                continue;
+            }
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(accessible != nullptr && !accessible->text(QAccessible::Name).isEmpty(),
+                     qPrintable(widget->objectName() + QStringLiteral(" has no accessible name")));
+            QVERIFY2(TabCycle.contains(widget->objectName()),
+                     qPrintable(widget->objectName() + QStringLiteral(" takes the focus")));
+        }
+    }
+
+    void splitterSetsTheSourceWidthOnRelease_data() {
+        QTest::addColumn<int>("dropAt");
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrower") << 150 << 150;
+        QTest::newRow("wider") << 300 << 300;
+        QTest::newRow("just above 30") << 31 << 31;
+        QTest::newRow("at 30 closes") << 30 << 0;
+        QTest::newRow("below 30 closes") << 10 << 0;
+        QTest::newRow("past the left edge") << -20 << 0;
+        QTest::newRow("leaves 30 to Destination") << 465 << 465;
+        QTest::newRow("beyond the range") << 600 << 465;
+    }
+    void splitterSetsTheSourceWidthOnRelease() {
+        QFETCH(int, dropAt);
+        QFETCH(int, width);
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        TSplitter* splitter = shown.window->Splitter1;
+        dragSplitter(splitter, dropAt - 249, false);
+        QVERIFY(splitter->dragLine()->isVisible());
+        QCOMPARE(splitter->dragLine()->width(), 3);
+        QCOMPARE(shown.window->Panel3->width(), 249); // nothing moves before the release
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(1 + dropAt - 249, 100));
+        QVERIFY(!splitter->dragLine()->isVisible());
+        QTRY_COMPARE(shown.window->Panel3->width(), width);
+        QTRY_COMPARE(shown.place(QStringLiteral("Panel1"), QStringLiteral("window")).left(),
+                     width + 3);
+        QCOMPARE(shown.window->Panel4->width(), 594 - width - 99);
+    }
+
+    void closedSourceReopensByDraggingOut() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        TSplitter* splitter = shown.window->Splitter1;
+        dragSplitter(splitter, -240);
+        QTRY_COMPARE(shown.window->Panel3->width(), 0);
+        QTRY_COMPARE(splitter->x(), 0);
+        dragSplitter(splitter, 150);
+        QTRY_COMPARE(shown.window->Panel3->width(), 150);
+    }
+
+    void escapeCancelsTheDrag() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        TSplitter* splitter = shown.window->Splitter1;
+        dragSplitter(splitter, -100, false);
+        QVERIFY(QWidget::keyboardGrabber() != nullptr);
+        QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Escape);
+        QVERIFY(!splitter->dragLine()->isVisible());
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(-99, 100));
+        QCOMPARE(shown.window->Panel3->width(), 249);
+        QVERIFY(QWidget::keyboardGrabber() == nullptr);
+    }
+
+    // The range is measured when the drag starts, from the window's width at that time.
+    void splitterRangeFollowsTheWindowWidth() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        shown.window->resize(800, 281);
+        QTRY_COMPARE(shown.window->Panel4->width(), 800 - 348);
+        dragSplitter(shown.window->Splitter1, 900);
+        QTRY_COMPARE(shown.window->Panel3->width(), 800 - 99 - 30);
+        shown.window->resize(900, 281);
+        QTRY_COMPARE(shown.window->Panel3->width(), 800 - 99 - 30); // a resize keeps it
+    }
+
+    void cleanOfEmptySourceShowsTheErrorBox() {
+        TShownWindow shown;
+        shown.window->Dest->setPlainText(QStringLiteral("kept"));
+        shown.window->BitBtn3Click();
+        QCOMPARE(shown.fakes.messageBoxes.shown, std::vector<TErrorMessage>{EmptySourceMessage()});
+        QCOMPARE(EmptySourceMessage(),
+                 (TErrorMessage{QStringLiteral("Error"),
+                                QStringLiteral("Please enter some text first!"), true}));
+        QCOMPARE(shown.window->Dest->toPlainText(), QStringLiteral("kept"));
+    }
+
+    void cleanFillsDestination_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("one space") << QStringLiteral(" ") << QString();
+        QTest::newRow("one line break") << QStringLiteral("\n") << QString();
+        QTest::newRow("separators only") << QStringLiteral(" ,;\t\n ,") << QString();
+        QTest::newRow("names in order, once")
+            << QStringLiteral("see b.example.com, a.example.org;\nb.example.com a.example.org.")
+            << QStringLiteral("b.example.com\r\na.example.org\r\n");
+        QTest::newRow("no-break space joins a token")
+            << QStringLiteral("a.com\u00a0b.com c.com") << QStringLiteral("c.com\r\n");
+        QTest::newRow("line separator joins a token")
+            << QStringLiteral("a.com\u2028b.com c.com") << QStringLiteral("c.com\r\n");
+    }
+    void cleanFillsDestination() {
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        TShownWindow shown;
+        TTextCleanBox& window = *shown.window;
+        window.Src->setPlainText(source);
+        const QString sourceBefore = TTextAreaLines(*window.Src).wholeText();
+        window.Dest->setPlainText(QStringLiteral("typed into Destination"));
+        window.BitBtn3Click();
+        QCOMPARE(TTextAreaLines(*window.Dest).wholeText(), destination);
+        window.BitBtn3Click();
+        QCOMPARE(TTextAreaLines(*window.Dest).wholeText(), destination);
+        QCOMPARE(TTextAreaLines(*window.Src).wholeText(), sourceBefore);
+        QVERIFY(shown.fakes.messageBoxes.shown.empty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // Clicked, so the failure goes through the guard as it does for a user.
+    void cleanOfALineTooLongShowsTheFailureBox() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        TTextCleanBox& window = *shown.window;
+        QString longLine;
+        while (longLine.size() <= textclean::MaxLineLength) {
+            longLine += QStringLiteral("a.com,");
+        }
+        window.Src->setPlainText(QStringLiteral("b.com\n") + longLine);
+        window.Dest->setPlainText(QStringLiteral("old"));
+        QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
+        QCOMPARE(shown.fakes.messageBoxes.shown,
+                 std::vector<TErrorMessage>(
+                     {{QStringLiteral("Rozi Dozoziv"), QStringLiteral("Line too long."), false}}));
+        QVERIFY(window.Dest->document()->isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(!window.BitBtn3->isDown());
+
+        window.Src->setPlainText(QStringLiteral("b.com"));
+        QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
+        QCOMPARE(window.Dest->toPlainText(), QStringLiteral("b.com\n"));
+        QCOMPARE(shown.fakes.messageBoxes.shown.size(), std::size_t{1});
+    }
+
+    void exitClosesTheWindow_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("click") << 0;
+        QTest::newRow("Alt+X") << 1;
+    }
+    void exitClosesTheWindow() {
+        QFETCH(int, how);
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        if (how == 0) {
+            QTest::mouseClick(shown.window->BitBtn4, Qt::LeftButton);
+        } else {
+            QTest::keyClick(shown.window->windowHandle(), Qt::Key_X, Qt::AltModifier);
+        }
+        QTRY_VERIFY(!shown.window->isVisible()); // an access key animates the click first
+    }
 };
+
 QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"
