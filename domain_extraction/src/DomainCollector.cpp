@@ -28,6 +28,20 @@ using detail::BlockSize;
 // carried (at most 71 bytes) or, once longer, skipped to its end without being kept.
 struct DomainCollector::Impl {
     detail::NameSet names;
+
+    // Accepted names wait here, their table slot already being fetched, for a few more
+    // names to be found before they are looked up: the lookups' cache misses overlap.
+    // They point into the piece being fed, so feed() empties the queue before it returns.
+    struct Candidate {
+        const std::uint8_t* name;
+        std::size_t length;
+        std::uint64_t hash;
+    };
+    static constexpr std::size_t QueueSize = 16;
+    Candidate queue[QueueSize] = {};
+    std::size_t queueHead = 0;
+    std::size_t queued = 0;
+
     std::uint8_t carry[MaxTokenLength + 1] = {};
     std::size_t carryLength = 0;
     bool skipping = false; ///< inside a token already known to be too long
@@ -37,8 +51,10 @@ struct DomainCollector::Impl {
     void end();
 
 private:
-    void judge(const std::uint8_t* token, std::size_t length);
+    static bool Acceptable(const std::uint8_t* token, std::size_t length);
     void keep(const std::uint8_t* token, std::size_t length);
+    void keepNow(const std::uint8_t* token, std::size_t length);
+    void flush();
     void scan(const std::uint8_t* data, std::size_t n, bool skipFirst);
     void leave(const std::uint8_t* data, std::size_t n, std::size_t tokenStart);
 };
@@ -49,8 +65,8 @@ constexpr auto Limit = MaxTokenLength;
 
 } // namespace
 
-// Strips one final and then one leading dot and keeps the rest, if any. The token has
-// passed every other check.
+// Strips one final and then one leading dot from an accepted token and queues the rest,
+// if any, to be kept. The token stays readable until flush().
 inline void DomainCollector::Impl::keep(const std::uint8_t* token, std::size_t length) {
     if (token[length - 1] == '.') {
         --length;
@@ -59,38 +75,64 @@ inline void DomainCollector::Impl::keep(const std::uint8_t* token, std::size_t l
         ++token;
         --length;
     }
-    if (length != 0) {
-        names.insert(reinterpret_cast<const char*>(token), length);
+    if (length == 0) {
+        return;
+    }
+    if (queued == QueueSize) {
+        const Candidate& oldest = queue[queueHead];
+        names.insert(reinterpret_cast<const char*>(oldest.name), oldest.length, oldest.hash);
+        queueHead = (queueHead + 1) % QueueSize;
+        --queued;
+    }
+    const std::uint64_t hash = detail::NameSet::Hash(reinterpret_cast<const char*>(token), length);
+    names.prefetch(hash);
+    if (queued >= QueueSize / 2) {
+        // Halfway through the queue this one's slot has arrived: fetch the name it holds.
+        names.prefetchName(queue[(queueHead + queued - QueueSize / 2) % QueueSize].hash);
+    }
+    queue[(queueHead + queued) % QueueSize] = Candidate{token, length, hash};
+    ++queued;
+}
+
+// Keeps an accepted token at once (it lives in the carry, which is about to change).
+void DomainCollector::Impl::keepNow(const std::uint8_t* token, std::size_t length) {
+    keep(token, length);
+    flush();
+}
+
+void DomainCollector::Impl::flush() {
+    for (; queued != 0; --queued) {
+        const Candidate& oldest = queue[queueHead];
+        names.insert(reinterpret_cast<const char*>(oldest.name), oldest.length, oldest.hash);
+        queueHead = (queueHead + 1) % QueueSize;
     }
 }
 
 // Judges a whole token (no delimiter inside) byte by byte.
-void DomainCollector::Impl::judge(const std::uint8_t* token, std::size_t length) {
+bool DomainCollector::Impl::Acceptable(const std::uint8_t* token, std::size_t length) {
     if (length == 0 || length > Limit) {
-        return;
+        return false;
     }
     bool dot = false;
     bool previousDot = false;
     for (std::size_t i = 0; i < length; ++i) {
         const std::uint8_t b = token[i];
         if (!detail::IsNameByte(b)) {
-            return;
+            return false;
         }
         const bool isDot = b == '.';
         if (isDot && previousDot) {
-            return;
+            return false;
         }
         dot = dot || isDot;
         previousDot = isDot;
     }
-    if (dot) {
-        keep(token, length);
-    }
+    return dot;
 }
 
 void DomainCollector::Impl::end() {
-    if (!skipping) {
-        judge(carry, carryLength);
+    if (!skipping && Acceptable(carry, carryLength)) {
+        keepNow(carry, carryLength);
     }
     carryLength = 0;
     skipping = false;
@@ -116,12 +158,15 @@ void DomainCollector::Impl::feed(const std::uint8_t* data, std::size_t n) {
             return;
         } else {
             std::memcpy(carry + carryLength, data, i);
-            judge(carry, carryLength + i);
+            if (Acceptable(carry, carryLength + i)) {
+                keepNow(carry, carryLength + i);
+            }
         }
         carryLength = 0;
         skipFirst = true;
     }
     scan(data, n, skipFirst);
+    flush();
 }
 
 // Finds and keeps the names of one piece. With skipFirst, the bytes up to the first
@@ -169,8 +214,8 @@ void DomainCollector::Impl::scan(const std::uint8_t* data, std::size_t n, bool s
                     if ((m.bad & span) == 0 && (m.dot & (m.dot >> 1) & span) == 0) {
                         keep(data + start, e - s);
                     }
-                } else {
-                    judge(data + start, base + e - start);
+                } else if (Acceptable(data + start, base + e - start)) {
+                    keep(data + start, base + e - start);
                 }
                 continue;
             }
@@ -183,7 +228,9 @@ void DomainCollector::Impl::scan(const std::uint8_t* data, std::size_t n, bool s
                 ++e;
             }
             if (e < stop) {
-                judge(data + start, e - start);
+                if (Acceptable(data + start, e - start)) {
+                    keep(data + start, e - start);
+                }
             } else if (stop == n && n - start <= Limit) {
                 // The piece's last token, unfinished: the next piece or end() judges it.
                 leave(data, n, start);

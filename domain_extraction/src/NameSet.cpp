@@ -1,6 +1,8 @@
 #include "NameSet.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace domain_extraction::detail {
@@ -27,11 +29,36 @@ inline std::uint64_t Mix(std::uint64_t h, std::uint64_t w) noexcept {
     return h ^ (h >> 29);
 }
 
+// Equality of two names of the same length, in whole words where the length allows.
+inline bool SameBytes(const char* a, const char* b, std::size_t length) noexcept {
+    if (length >= 8) {
+        for (std::size_t i = 0; i + 8 < length; i += 8) {
+            if (Load64(a + i) != Load64(b + i)) {
+                return false;
+            }
+        }
+        return Load64(a + length - 8) == Load64(b + length - 8);
+    }
+    if (length >= 4) {
+        return Load32(a) == Load32(b) && Load32(a + length - 4) == Load32(b + length - 4);
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 NameSet::NameSet()
     : slots_(InitialSlots, 0)
     , mask_(InitialSlots - 1) {}
+
+NameSet::~NameSet() {
+    std::free(names_);
+}
 
 std::uint64_t NameSet::Hash(const char* p, std::size_t length) noexcept {
     std::uint64_t h = 0x243F6A8885A308D3ull ^ length;
@@ -57,11 +84,10 @@ std::uint64_t NameSet::Hash(const char* p, std::size_t length) noexcept {
     return h ^ (h >> 32);
 }
 
-void NameSet::insert(const char* name, std::size_t length) {
-    const std::uint64_t hash = Hash(name, length);
+void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {
     const std::uint64_t tag = hash >> OffsetBits;
-    const char* const base = names_.data();
-    const std::size_t stored = names_.size();
+    const char* const base = names_;
+    const std::size_t stored = used_;
     for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
         const std::uint64_t slot = slots_[i];
         if (slot == 0) {
@@ -71,20 +97,20 @@ void NameSet::insert(const char* name, std::size_t length) {
             const auto offset = static_cast<std::size_t>((slot & OffsetMask) - 1);
             // A kept name of another length differs in the byte at `length` ('\n' or not).
             if (offset + length < stored && base[offset + length] == '\n' &&
-                std::memcmp(base + offset, name, length) == 0) {
+                SameBytes(base + offset, name, length)) {
                 return;
             }
         }
     }
-    if (names_.size() + length + 1 > OffsetMask - 1) {
+    if (used_ + length + 1 > OffsetMask - 1) {
         throw std::length_error("too many distinct names");
     }
-    if ((count_ + 1) * 2 > slots_.size()) {
+    // At most three quarters full: short probe runs, and the tags spare most comparisons.
+    if ((count_ + 1) * 4 > slots_.size() * 3) {
         grow();
     }
-    const std::uint64_t offset = names_.size();
-    names_.append(name, length);
-    names_.push_back('\n');
+    const std::uint64_t offset = used_;
+    append(name, length);
     place(hash, (tag << OffsetBits) | (offset + 1));
     ++count_;
 }
@@ -97,6 +123,21 @@ void NameSet::place(std::uint64_t hash, std::uint64_t slot) noexcept {
     slots_[i] = slot;
 }
 
+void NameSet::append(const char* name, std::size_t length) {
+    if (used_ + length + 1 > capacity_) {
+        const std::size_t wanted = capacity_ < 4096 ? 65536 : capacity_ * 2;
+        void* bigger = std::realloc(names_, wanted);
+        if (bigger == nullptr) {
+            throw std::bad_alloc();
+        }
+        names_ = static_cast<char*>(bigger);
+        capacity_ = wanted;
+    }
+    std::memcpy(names_ + used_, name, length);
+    names_[used_ + length] = '\n';
+    used_ += length + 1;
+}
+
 void NameSet::grow() {
     std::vector<std::uint64_t> bigger(slots_.size() * 2, 0);
     slots_.swap(bigger);
@@ -107,8 +148,9 @@ void NameSet::grow() {
             continue;
         }
         const auto offset = static_cast<std::size_t>((slot & OffsetMask) - 1);
-        const std::size_t end = names_.find('\n', offset);
-        place(Hash(names_.data() + offset, end - offset), slot);
+        const char* const start = names_ + offset;
+        const auto* const end = static_cast<const char*>(std::memchr(start, '\n', used_ - offset));
+        place(Hash(start, static_cast<std::size_t>(end - start)), slot);
     }
 }
 
