@@ -63,12 +63,29 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+// Keeps an area's edits out of its undo history for as long as it lives.
+class TUndoPause {
+public:
+    explicit TUndoPause(QPlainTextEdit& area)
+        : area_(&area) {
+        area.setUndoRedoEnabled(false);
+    }
+    ~TUndoPause() { area_->setUndoRedoEnabled(true); }
+    TUndoPause(const TUndoPause&) = delete;
+    TUndoPause& operator=(const TUndoPause&) = delete;
+
+private:
+    QPlainTextEdit* area_;
+};
+
 // The distinct names of the lines, each followed by '\n', in first-seen order.
 QString cleanNames(const TTextAreaLines& lines) {
     domain_extraction::DomainCollector collector;
-    lines.forEachLine([&collector](const QString& line) {
-        collector.feedUtf16(unitsOf(line));
-        collector.endToken();
+    lines.readLines([&collector](QStringView piece, bool lineEnds) {
+        collector.feedUtf16({piece.utf16(), static_cast<std::size_t>(piece.size())});
+        if (lineEnds) {
+            collector.endToken();
+        }
     });
     const std::string_view names = collector.joined();
     return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
@@ -391,7 +408,11 @@ void TTextCleanBox::BitBtn3Click() {
     const TWaitCursor wait;
     TTextAreaLines destination(*Dest);
     destination.clear();
-    destination.appendLines(cleanNames(source));
+    const QString names = cleanNames(source);
+    // The result replaces the area's text as a whole, as loading a text does: no undo step
+    // (it would cost more than the names themselves).
+    const TUndoPause noUndo(*Dest);
+    destination.appendLines(names);
 }
 
 void TTextCleanBox::BitBtn4Click() {

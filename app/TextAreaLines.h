@@ -2,8 +2,8 @@
 
 #include <QPlainTextEdit>
 #include <QString>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QStringView>
+#include <functional>
 #include <stdexcept>
 
 namespace textclean {
@@ -25,14 +25,16 @@ public:
     /// Throws std::runtime_error("Line too long") above MaxLineLength units.
     QString line(int index) const;
 
-    /// Calls f(const QString&) with every counted line in order, as line() reads them.
-    template <class F> void forEachLine(F&& f) const {
-        const QTextDocument& doc = *area_->document();
-        const int lines = count();
-        QTextBlock block = doc.begin();
-        for (int i = 0; i < lines; ++i, block = block.next()) {
-            f(checked(block.text()));
-        }
+    /// The size of the pieces readLines() takes from the area at a time.
+    static constexpr int DefaultChunk = 1 << 16;
+
+    /// Hands every counted line, in order and exactly as line() reads it, to
+    /// sink(QStringView piece, bool lineEnds): a line comes in one or more pieces, its last
+    /// piece (perhaps empty) with lineEnds set. The area's text is read `chunk` units at a
+    /// time, so memory stays small whatever its size. Throws std::runtime_error("Line too
+    /// long") at the first line above MaxLineLength units, before that line has ended.
+    template <class F> void readLines(F&& sink, int chunk = DefaultChunk) const {
+        readPieces(TPieceSink(sink), chunk);
     }
 
     /// Every block's text joined by CR LF: the area's whole text, a final line break included.
@@ -47,6 +49,9 @@ public:
     void clear() { area_->clear(); }
 
 private:
+    using TPieceSink = std::function<void(QStringView, bool)>;
+    void readPieces(const TPieceSink& sink, int chunk) const;
+
     static const QString& checked(const QString& line) {
         if (line.size() > MaxLineLength) {
             throw std::runtime_error("Line too long");

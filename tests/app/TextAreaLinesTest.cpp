@@ -20,9 +20,19 @@ QString units(std::initializer_list<char16_t> list) {
     return text;
 }
 
-QStringList linesOf(const TTextAreaLines& lines) {
+// The lines as readLines() hands them over, `chunk` units read at a time.
+QStringList linesOf(const TTextAreaLines& lines, int chunk = TTextAreaLines::DefaultChunk) {
     QStringList all;
-    lines.forEachLine([&all](const QString& line) { all << line; });
+    QString line;
+    lines.readLines(
+        [&](QStringView piece, bool lineEnds) {
+            line += piece;
+            if (lineEnds) {
+                all << line;
+                line.clear();
+            }
+        },
+        chunk);
     return all;
 }
 
@@ -50,8 +60,15 @@ private slots:
         QFETCH(int, count);
         TTextArea area;
         area.setPlainText(text);
-        QCOMPARE(TTextAreaLines(area).count(), count);
-        QCOMPARE(linesOf(TTextAreaLines(area)).size(), count);
+        const TTextAreaLines lines(area);
+        QCOMPARE(lines.count(), count);
+        QStringList each;
+        for (int i = 0; i < count; ++i) {
+            each << lines.line(i);
+        }
+        for (int chunk : {1, 2, 4, TTextAreaLines::DefaultChunk}) {
+            QCOMPARE(linesOf(lines, chunk), each);
+        }
     }
 
     // Characters that Qt's plain-text export changes must reach Clean exactly as entered,
@@ -71,7 +88,10 @@ private slots:
         TTextArea set;
         set.setPlainText(line + QStringLiteral("\nnext"));
         QCOMPARE(TTextAreaLines(set).line(0), line);
-        QCOMPARE(linesOf(TTextAreaLines(set)), QStringList({line, QStringLiteral("next")}));
+        for (int chunk : {1, 2, 3, 5, TTextAreaLines::DefaultChunk}) {
+            QCOMPARE(linesOf(TTextAreaLines(set), chunk),
+                     QStringList({line, QStringLiteral("next")}));
+        }
 
         TTextArea pasted;
         QGuiApplication::clipboard()->setText(line + QStringLiteral("\r\nnext"));
@@ -87,11 +107,15 @@ private slots:
         const TTextAreaLines lines(area);
         QCOMPARE(lines.line(0).size(), MaxLineLength);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, lines.line(1));
-        try {
-            linesOf(lines);
-            QFAIL("a line of 65,536 units was read");
-        } catch (const std::runtime_error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Line too long"));
+        for (int chunk : {1000, 65535, 65536, 65537, TTextAreaLines::DefaultChunk, 1 << 20}) {
+            int endedLines = 0;
+            try {
+                lines.readLines([&](QStringView, bool lineEnds) { endedLines += lineEnds; }, chunk);
+                QFAIL("a line of 65,536 units was read");
+            } catch (const std::runtime_error& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Line too long"));
+            }
+            QCOMPARE(endedLines, 1);
         }
     }
 

@@ -1,0 +1,113 @@
+// Clean of about 10 MB of mixed text (about 160k lines), offscreen, measured against the
+// Source area's own setPlainText of the same text in the same run:
+//   time:   Clean / setPlainText                       (target at most 0.4)
+//   memory: Clean's extra peak / UTF-16 size of Source  (target under 1.5)
+// Each is followed by the repaint it causes. Usage: bench_gui [megabytes]
+
+#include "MainForm.h"
+#include "MixedText.h"
+#include "PlatformServices.h"
+#include "TextArea.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <malloc.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TSilentBoxes final : public textclean::TMessageBoxes {
+public:
+    void showError(QWidget*, const textclean::TErrorMessage& message) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(message.text));
+    }
+};
+
+// A line of /proc/self/status, in KiB.
+long statusKiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == key) {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
+}
+
+// Makes the peak resident size start again from the current one.
+bool resetPeak() {
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    return static_cast<bool>(clearRefs.flush());
+}
+
+template <class F> double millisecondsOf(F&& f) {
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    QCoreApplication::processEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const double megabytes = argc > 1 ? std::stod(argv[1]) : 10.0;
+
+    textclean_bench::MixedTextOptions options;
+    options.size = static_cast<std::uint64_t>(megabytes * 1e6);
+    options.lineAverage = 60;
+    const std::string utf8 = textclean_bench::MakeMixedText(options);
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const double sourceBytes = static_cast<double>(text.size()) * 2.0;
+
+    TSilentBoxes boxes;
+    textclean::TTextCleanBox window(textclean::TPlatformServices{nullptr, nullptr, &boxes});
+    window.show();
+    QCoreApplication::processEvents();
+
+    constexpr int Rounds = 3;
+    double bestSet = std::numeric_limits<double>::max();
+    double bestClean = std::numeric_limits<double>::max();
+    long worstExtraKiB = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        window.Src->clear();
+        window.Dest->clear();
+        QCoreApplication::processEvents();
+        bestSet = std::min(bestSet, millisecondsOf([&] { window.Src->setPlainText(text); }));
+
+        malloc_trim(0);
+        const long before = statusKiB("VmRSS:");
+        if (!resetPeak()) {
+            std::fprintf(stderr, "cannot reset the peak resident size\n");
+            return 1;
+        }
+        bestClean = std::min(bestClean, millisecondsOf([&] { window.BitBtn3Click(); }));
+        worstExtraKiB = std::max(worstExtraKiB, statusKiB("VmHWM:") - before);
+    }
+
+    const double extraBytes = static_cast<double>(worstExtraKiB) * 1024.0;
+    std::printf("Source: %.1f MB UTF-8, %lld UTF-16 units, %d lines\n",
+                static_cast<double>(utf8.size()) / 1e6, static_cast<long long>(text.size()),
+                window.Src->blockCount());
+    std::printf("Destination: %d names\n", window.Dest->blockCount() - 1);
+    std::printf("setPlainText: %.0f ms   Clean: %.0f ms   (best of %d)\n", bestSet, bestClean,
+                Rounds);
+    std::printf("Clean extra peak memory: %.1f MB (worst of %d)\n", extraBytes / 1e6, Rounds);
+    std::printf("time ratio   Clean / setPlainText        = %.3f (target <= 0.4)\n",
+                bestClean / bestSet);
+    std::printf("memory ratio Clean extra peak / UTF-16   = %.3f (target < 1.5)\n",
+                extraBytes / sourceBytes);
+    return 0;
+}
