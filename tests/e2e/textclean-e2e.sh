@@ -20,9 +20,10 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/textclean-e2e.XXXXXX")
 started=() # every process this test started: the exit trap ends those still running
 cleanup() {
-  local pid live
+  local i pid live
   live=" $(jobs -p | tr '\n' ' ') " # our children not yet ended, so no PID can have been reused
-  for pid in "${started[@]}"; do
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do # the X server last
+    pid=${started[i]}
     if [[ $live == *" $pid "* ]]; then
       kill "$pid" 2>/dev/null
       wait "$pid" 2>/dev/null
@@ -31,6 +32,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 passed=0
 failed=0

@@ -29,7 +29,6 @@
 #include <vector>
 
 using textclean::TErrorMessage;
-using textclean::TTextArea;
 using textclean::TTextCleanBox;
 
 namespace {
@@ -444,15 +443,23 @@ QString SoakTest::clear(Area which) {
 
 QString SoakTest::type(Area which) {
     static const QString letters = QStringLiteral("abcxyz.-,; 0123456789.ABCé日 .,ü");
+    const TAreaState before = TAreaState::of(area(which));
+    QString typed;
     const int length = 1 + random_->below(12);
     for (int i = 0; i < length; ++i) {
         const QChar c = letters[random_->below(static_cast<int>(letters.size()))];
         if (c.unicode() < 0x80) {
             QTest::keyClick(&area(which), c.toLatin1());
-        } else { // keys that only a keyboard layout of its own would give
+        } else { // no key code of its own: the key event carries the character as its text
             QTest::sendKeyEvent(QTest::Click, &area(which), Qt::Key_unknown, QString(c),
                                 Qt::NoModifier);
         }
+        typed += c;
+    }
+    QString expected = before.blocks.join(QChar(u'\n'));
+    expected.replace(before.selectionStart, before.selectionEnd - before.selectionStart, typed);
+    if (blockTexts(area(which)).join(QChar(u'\n')) != expected) {
+        return QStringLiteral("typing did not put the characters in place of the selection");
     }
     return {};
 }
