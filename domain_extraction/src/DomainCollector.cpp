@@ -173,55 +173,89 @@ void DomainCollector::Impl::feed(const std::uint8_t* data, std::size_t n) {
 // delimiter belong to a token that has already been dealt with. The piece's last,
 // unfinished token is left in the carry (or marked as skipped).
 void DomainCollector::Impl::scan(const std::uint8_t* data, std::size_t n, bool skipFirst) {
+    const auto classify = [data, n](std::size_t at) {
+        return n - at >= BlockSize ? detail::ClassifyBlock(data + at)
+                                   : detail::ClassifyPartialBlock(data + at, n - at);
+    };
+    const auto below = [](unsigned bit) { return (std::uint64_t{1} << bit) - 1; };
+    const auto fromBit = [](unsigned bit) { return ~((std::uint64_t{1} << bit) - 1); };
     // Position of the last delimiter seen, plus one (0: none yet in this piece).
     std::size_t tokenStart = 0;
     bool sawDelimiter = false;
     bool pendingSkip = skipFirst; // drop the dots before the next delimiter
 
+    // Three blocks in view: a token of this block that starts in the previous one, or
+    // ends in the next one, is judged by their masks too.
+    BlockMasks previous{0, 0, 0};
+    BlockMasks m = classify(0);
     for (std::size_t base = 0; base < n; base += BlockSize) {
         const std::size_t blockLength = n - base < BlockSize ? n - base : BlockSize;
-        const BlockMasks m = blockLength == BlockSize
-                                 ? detail::ClassifyBlock(data + base)
-                                 : detail::ClassifyPartialBlock(data + base, blockLength);
+        const bool haveNext = base + BlockSize < n;
+        const BlockMasks next = haveNext ? classify(base + BlockSize) : BlockMasks{0, 0, 0};
         std::uint64_t dots = m.dot;
         if (pendingSkip && dots != 0) {
             if (m.delimiter == 0) {
                 dots = 0;
             } else {
-                const auto first = static_cast<unsigned>(std::countr_zero(m.delimiter));
-                dots &= ~((std::uint64_t{1} << first) - 1);
+                dots &= fromBit(static_cast<unsigned>(std::countr_zero(m.delimiter)));
                 pendingSkip = false;
             }
         } else if (pendingSkip && m.delimiter != 0) {
             pendingSkip = false;
         }
+        const std::uint64_t doubleDots = m.dot & (m.dot >> 1);
 
         while (dots != 0) {
             const unsigned p = static_cast<unsigned>(std::countr_zero(dots));
-            const std::uint64_t below = m.delimiter & ((std::uint64_t{1} << p) - 1);
-            const std::uint64_t above = m.delimiter & ~((std::uint64_t{2} << p) - 1);
+            const std::uint64_t before = m.delimiter & below(p);
+            const std::uint64_t after = m.delimiter & ~((std::uint64_t{2} << p) - 1);
             const std::size_t start =
-                below != 0 ? base + 64 - static_cast<std::size_t>(std::countl_zero(below))
-                           : tokenStart;
-            if (above != 0) {
-                const auto e = static_cast<unsigned>(std::countr_zero(above));
-                dots &= ~((std::uint64_t{1} << e) - 1);
-                if (below != 0) {
-                    // The whole token lies in this block: judge it by its masks.
+                before != 0 ? base + 64 - static_cast<std::size_t>(std::countl_zero(before))
+                            : tokenStart;
+            // The token starts in this block (maybe right at its start, after a delimiter
+            // that ended the previous block).
+            const bool startsHere = start >= base;
+            if (after != 0) {
+                const auto e = static_cast<unsigned>(std::countr_zero(after));
+                dots &= fromBit(e);
+                if (startsHere) {
+                    // The whole token lies in this block.
                     const auto s = static_cast<unsigned>(start - base);
-                    const std::uint64_t span =
-                        ((std::uint64_t{1} << e) - 1) & ~((std::uint64_t{1} << s) - 1);
-                    if ((m.bad & span) == 0 && (m.dot & (m.dot >> 1) & span) == 0) {
+                    const std::uint64_t span = below(e) & fromBit(s);
+                    if ((m.bad & span) == 0 && (doubleDots & span) == 0) {
                         keep(data + start, e - s);
+                    }
+                } else if (base != 0 && start >= base - BlockSize) {
+                    // It starts in the previous block, in a part without dots (a dot
+                    // there would have dealt with the token already).
+                    const auto s = static_cast<unsigned>(start - (base - BlockSize));
+                    const std::size_t length = BlockSize - s + e;
+                    if (length <= Limit && (previous.bad & fromBit(s)) == 0 &&
+                        (m.bad & below(e)) == 0 && (doubleDots & below(e)) == 0) {
+                        keep(data + start, length);
                     }
                 } else if (Acceptable(data + start, base + e - start)) {
                     keep(data + start, base + e - start);
                 }
                 continue;
             }
-            // The token goes on past this block: find its end, at most Limit bytes on.
+            // The token goes on past this block.
             dots = 0;
             pendingSkip = true;
+            if (startsHere && next.delimiter != 0) {
+                // It ends in the next block.
+                const auto s = static_cast<unsigned>(start - base);
+                const auto e = static_cast<unsigned>(std::countr_zero(next.delimiter));
+                const std::size_t length = BlockSize - s + e;
+                const std::uint64_t nextDoubleDots = next.dot & (next.dot >> 1);
+                if (length <= Limit && (m.bad & fromBit(s)) == 0 && (next.bad & below(e)) == 0 &&
+                    (doubleDots & fromBit(s)) == 0 && (nextDoubleDots & below(e)) == 0 &&
+                    ((m.dot >> 63) & next.dot & 1) == 0) {
+                    keep(data + start, length);
+                }
+                break;
+            }
+            // Rarely: a token longer than a block, or one that reaches the end of the piece.
             const std::size_t stop = start + Limit + 1 < n ? start + Limit + 1 : n;
             std::size_t e = base + blockLength;
             while (e < stop && !detail::IsDelimiterByte(data[e])) {
@@ -241,6 +275,8 @@ void DomainCollector::Impl::scan(const std::uint8_t* data, std::size_t n, bool s
             tokenStart = base + 64 - static_cast<std::size_t>(std::countl_zero(m.delimiter));
             sawDelimiter = true;
         }
+        previous = m;
+        m = next;
     }
 
     if (skipFirst && !sawDelimiter) {

@@ -7,6 +7,19 @@
 
 namespace domain_extraction::detail {
 
+/// A hint to start loading the cache line at p. GCC removes a __builtin_prefetch whose
+/// address comes from a load in a loop that does nothing else, so on x86-64 the
+/// instruction is written out.
+inline void Prefetch(const void* p) noexcept {
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#elif defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    static_cast<void>(p);
+#endif
+}
+
 /// The kept names: an insertion-ordered set of short ASCII names.
 ///
 /// The names live back to back in one block, each followed by '\n'; a flat table with
@@ -30,7 +43,7 @@ public:
     /// a later insert() need not wait for it.
     void prefetch(std::uint64_t hash) const noexcept {
 #if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(slots_.data() + (static_cast<std::size_t>(hash) & mask_));
+        Prefetch(slots_.data() + (static_cast<std::size_t>(hash) & mask_));
 #else
         static_cast<void>(hash);
 #endif
@@ -48,7 +61,7 @@ public:
                 return;
             }
             if ((slot >> OffsetBits) == tag) {
-                __builtin_prefetch(names_ + ((slot & OffsetMask) - 1));
+                Prefetch(names_ + ((slot & OffsetMask) - 1));
                 return;
             }
         }

@@ -79,6 +79,19 @@ TEST(DomainCollector, SameResultWhereverThePiecesAreCut) {
     }
 }
 
+TEST(DomainCollector, NamesAtEveryPlaceAroundBlockEdges) {
+    // Names that start, end or hold their dots on either side of a 64-byte edge, after
+    // padding of every length, in one piece.
+    for (std::size_t pad = 0; pad <= 140; ++pad) {
+        SCOPED_TRACE(pad);
+        const std::string text = std::string(pad, '_') + " ab.cd ." + Letters(30) + ". e.f " +
+                                 Letters(60) + ".g h..i j.k";
+        const std::string expected =
+            "ab.cd\n" + Letters(30) + "\ne.f\n" + Letters(60) + ".g\nj.k\n";
+        EXPECT_EQ(FeedUtf8InPieces(text, {}), expected);
+    }
+}
+
 TEST(DomainCollector, LengthLimitHoldsAcrossPieces) {
     const std::string longest = Letters(35) + "." + Letters(35); // 71
     const std::string tooLong = Letters(36) + "." + Letters(35); // 72
