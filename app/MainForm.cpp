@@ -81,12 +81,10 @@ private:
 // The distinct names of the lines, each followed by '\n', in first-seen order.
 QString cleanNames(const TTextAreaLines& lines) {
     domain_extraction::DomainCollector collector;
-    lines.readLines([&collector](QStringView piece, bool lineEnds) {
+    lines.readText([&collector](QStringView piece) {
         collector.feedUtf16({piece.utf16(), static_cast<std::size_t>(piece.size())});
-        if (lineEnds) {
-            collector.endToken();
-        }
     });
+    collector.endToken();
     const std::string_view names = collector.joined();
     return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
 }

@@ -33,8 +33,8 @@ void TTextAreaLines::readPieces(const TPieceSink& sink, int chunk) const {
     const int end = last.position() + last.length() - 1;
     QTextCursor cursor(&doc);
     qsizetype lineLength = 0;
-    const auto grow = [&lineLength](qsizetype units) {
-        lineLength += units;
+    const auto grow = [&lineLength](qsizetype length) {
+        lineLength += length;
         if (lineLength > MaxLineLength) {
             throw std::runtime_error("Line too long");
         }
@@ -43,21 +43,21 @@ void TTextAreaLines::readPieces(const TPieceSink& sink, int chunk) const {
         const int to = std::min(end, from + std::max(chunk, 1));
         cursor.setPosition(from);
         cursor.setPosition(to, QTextCursor::KeepAnchor);
-        const QString text = cursor.selectedText();
-        QStringView rest(text);
-        for (qsizetype lineEnd; (lineEnd = rest.indexOf(QChar::ParagraphSeparator)) >= 0;) {
-            grow(lineEnd);
-            sink(rest.first(lineEnd), true);
+        QString text = cursor.selectedText();
+        QChar* units = text.data();
+        qsizetype lineStart = 0;
+        for (qsizetype lineEnd;
+             (lineEnd = text.indexOf(QChar::ParagraphSeparator, lineStart)) >= 0;) {
+            grow(lineEnd - lineStart);
+            units[lineEnd] = u'\n';
             lineLength = 0;
-            rest = rest.sliced(lineEnd + 1);
+            lineStart = lineEnd + 1;
         }
-        grow(rest.size());
-        if (!rest.isEmpty()) {
-            sink(rest, false);
-        }
+        grow(text.size() - lineStart);
+        sink(text);
         from = to;
     }
-    sink(QStringView(), true);
+    sink(u"\n");
 }
 
 QString TTextAreaLines::wholeText() const {

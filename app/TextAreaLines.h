@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace textclean {
 
@@ -25,16 +26,16 @@ public:
     /// Throws std::runtime_error("Line too long") above MaxLineLength units.
     QString line(int index) const;
 
-    /// The size of the pieces readLines() takes from the area at a time.
+    /// The size of the pieces readText() takes from the area at a time.
     static constexpr int DefaultChunk = 1 << 16;
 
-    /// Hands every counted line, in order and exactly as line() reads it, to
-    /// sink(QStringView piece, bool lineEnds): a line comes in one or more pieces, its last
-    /// piece (perhaps empty) with lineEnds set. The area's text is read `chunk` units at a
-    /// time, so memory stays small whatever its size. Throws std::runtime_error("Line too
-    /// long") at the first line above MaxLineLength units, before that line has ended.
-    template <class F> void readLines(F&& sink, int chunk = DefaultChunk) const {
-        readPieces(TPieceSink(sink), chunk);
+    /// Hands the text of every counted line, each line followed by '\n', to
+    /// sink(QStringView piece) in order, in pieces of about `chunk` units that may end
+    /// anywhere. Every character arrives as line() reads it; '\n' occurs only at line ends.
+    /// Memory stays small whatever the text's size. Throws std::runtime_error("Line too
+    /// long") at the first line above MaxLineLength units, before its '\n' is handed over.
+    template <class F> void readText(F&& sink, int chunk = DefaultChunk) const {
+        readPieces(TPieceSink(std::forward<F>(sink)), chunk);
     }
 
     /// Every block's text joined by CR LF: the area's whole text, a final line break included.
@@ -49,7 +50,7 @@ public:
     void clear() { area_->clear(); }
 
 private:
-    using TPieceSink = std::function<void(QStringView, bool)>;
+    using TPieceSink = std::function<void(QStringView)>;
     void readPieces(const TPieceSink& sink, int chunk) const;
 
     static const QString& checked(const QString& line) {
