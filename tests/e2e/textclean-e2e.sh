@@ -118,7 +118,9 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
 # --- the program --------------------------------------------------------------------------
-QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
+here=$(cd "$(dirname "$0")" && pwd)
+QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
+  "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 started+=("$app_pid")
 app_log() { sed 's/^/       app: /' "$work/app.log" | tail -n 20; }
@@ -133,8 +135,19 @@ still_running() {
   exit 1
 }
 
-title='^Quorvel Domain / Rozi Dozoziv$'
-win=$(timeout "$bound" xdotool search --all --sync --onlyvisible --pid "$app_pid" --name "$title" | head -n 1)
+# Waits for a visible window of the program with the exact title; its id goes to $found.
+# Gives up at once when the program has ended.
+found=
+window_or_end() {
+  found=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -n 1)
+  [[ -n $found ]] || gone "$app_pid"
+}
+wait_for_window() { wait_until window_or_end "$1" && [[ -n $found ]]; }
+no_window() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" >/dev/null 2>&1; }
+
+title='Quorvel Domain / Rozi Dozoziv'
+wait_for_window "$title"
+win=$found
 if [[ -z $win ]]; then
   fail "the window opens" "no visible window titled '$title' within ${bound}s"
   app_log
@@ -245,10 +258,10 @@ still_running "5. The empty-Source box: Enter closes it, Destination keeps its t
 # Destination holds the text of case 3.
 click "${src_clear[@]}"
 click "${clean[@]}"
-box=$(timeout "$bound" xdotool search --all --sync --onlyvisible --pid "$app_pid" --name '^Error$' | head -n 1)
-if [[ -z $box ]]; then
+if ! wait_for_window Error; then
   fail "Clean of an empty Source shows the Error box" "no visible window titled 'Error' within ${bound}s"
 else
+  box=$found
   eval "$(xdotool getwindowgeometry --shell "$box")"
   dx=$((2 * X + WIDTH - screen_w)) dy=$((2 * Y + HEIGHT - screen_h))
   if ((dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4)); then
@@ -257,9 +270,8 @@ else
     fail "Clean of an empty Source shows the Error box, centred on the screen" \
       "box at $X,$Y ${WIDTH}x${HEIGHT} on a ${screen_w}x${screen_h} screen"
   fi
-  box_closed() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name '^Error$' >/dev/null; }
   xdotool mousemove --window "$box" --sync $((WIDTH / 2)) 5 key Return
-  if wait_until box_closed && running "$app_pid"; then
+  if wait_until no_window Error && running "$app_pid"; then
     pass "Enter closes the Error box and the program goes on"
   else
     fail "Enter closes the Error box and the program goes on"
@@ -308,15 +320,13 @@ copy_check "Destination holds a name" "${dest_copy[@]}" "$work/want8"
 } >"$work/long"
 paste_into_source "$work/long"
 click "${clean[@]}"
-title='^Rozi Dozoziv$'
-box=$(timeout "$bound" xdotool search --all --sync --onlyvisible --pid "$app_pid" --name "$title" | head -n 1)
-if [[ -z $box ]]; then
+if ! wait_for_window 'Rozi Dozoziv'; then
   fail "a line over 65,535 units shows the failure box" "no visible window titled 'Rozi Dozoziv'"
 else
+  box=$found
   eval "$(xdotool getwindowgeometry --shell "$box")"
   xdotool mousemove --window "$box" --sync $((WIDTH / 2)) 5 key Return
-  failure_closed() { ! xdotool search --all --onlyvisible --pid "$app_pid" --name "$title" >/dev/null; }
-  if wait_until failure_closed && running "$app_pid"; then
+  if wait_until no_window 'Rozi Dozoziv' && running "$app_pid"; then
     pass "a line over 65,535 units shows the failure box, Enter closes it"
   else
     fail "a line over 65,535 units shows the failure box, Enter closes it"
