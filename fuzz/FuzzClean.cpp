@@ -2,6 +2,7 @@
 // the text is cut into pieces; the rest is read twice: as UTF-16 code units (little
 // endian, lines cut at U+000A) and as UTF-8 bytes. Any difference aborts.
 
+#include "CollectorTesting.h"
 #include "ReferenceClean.h"
 #include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainCollector.h"
@@ -158,10 +159,15 @@ void CheckUtf16(const std::vector<std::u16string>& lines, Cutter& cutter) {
 void CheckUtf8(std::string_view bytes, Cutter& cutter) {
     const std::vector<std::u16string> lines{DecodeUtf8(bytes)};
     const std::string expected = Joined(reference::CleanDomains(lines));
-    domain_extraction::DomainCollector collector;
-    FeedInPieces(bytes, cutter, [&](std::string_view p) { collector.feedUtf8(p); });
-    collector.endToken();
-    Require(collector.joined() == expected, "UTF-8 in pieces");
+    for (const bool baseline : {false, true}) {
+        domain_extraction::DomainCollector collector;
+        if (baseline) {
+            domain_extraction::detail::UseBaselineClassifier(collector);
+        }
+        FeedInPieces(bytes, cutter, [&](std::string_view p) { collector.feedUtf8(p); });
+        collector.endToken();
+        Require(collector.joined() == expected, "UTF-8 in pieces");
+    }
 }
 
 } // namespace

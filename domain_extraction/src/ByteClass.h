@@ -135,6 +135,56 @@ inline void NarrowUnits(const char16_t* in, std::size_t n, std::uint8_t* out) no
 
 #endif
 
+#if defined(DOMAIN_EXTRACTION_SSE2) && (defined(__GNUC__) || defined(__clang__)) &&                \
+    (defined(__x86_64__) || defined(__i386__))
+#define DOMAIN_EXTRACTION_AVX2 1
+}
+#include <immintrin.h>
+namespace domain_extraction::detail {
+
+/// True when the processor runs AVX2 code.
+inline bool HasAvx2() noexcept {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+
+/// The same masks with AVX2, by looking up each byte's two halves in two small tables
+/// and and-ing the results. The bits: 0x01 0x00-0x1F, 0x02 ' ' and ',', 0x04 ';' (the
+/// delimiters); 0x08 '-' and '.', 0x10 digits, 0x20 and 0x40 letters (the name bytes);
+/// 0x80 the dot. A byte of 0x80 or more finds nothing in the high table.
+__attribute__((target("avx2"))) inline BlockMasks
+ClassifyBlockAvx2(const std::uint8_t* p) noexcept {
+    const __m256i low = _mm256_setr_epi8(
+        // 0     1     2     3     4     5     6     7     8     9     A     B     C     D     E F
+        0x53, 0x71, 0x71, 0x71, 0x71, 0x71, 0x71, 0x71, 0x71, 0x71, 0x61, 0x25, 0x23, 0x29,
+        static_cast<char>(0xA9), 0x21, 0x53, 0x71, 0x71, 0x71, 0x71, 0x71, 0x71, 0x71, 0x71, 0x71,
+        0x61, 0x25, 0x23, 0x29, static_cast<char>(0xA9), 0x21);
+    const __m256i high = _mm256_setr_epi8(
+        0x01, 0x01, static_cast<char>(0x8A), 0x14, 0x20, 0x40, 0x20, 0x40, 0, 0, 0, 0, 0, 0, 0, 0,
+        0x01, 0x01, static_cast<char>(0x8A), 0x14, 0x20, 0x40, 0x20, 0x40, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    BlockMasks m{0, 0, 0};
+    for (unsigned half = 0; half < 2; ++half) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+        const __m256i lo = _mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble));
+        const __m256i hi =
+            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
+        const __m256i c = _mm256_and_si256(lo, hi);
+        const __m256i notDelimiter =
+            _mm256_cmpeq_epi8(_mm256_and_si256(c, _mm256_set1_epi8(0x07)), zero);
+        const __m256i bad = _mm256_cmpeq_epi8(_mm256_and_si256(c, _mm256_set1_epi8(0x7F)), zero);
+        const unsigned shift = 32 * half;
+        m.delimiter |=
+            std::uint64_t{~static_cast<std::uint32_t>(_mm256_movemask_epi8(notDelimiter))} << shift;
+        m.dot |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(c))} << shift;
+        m.bad |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(bad))} << shift;
+    }
+    return m;
+}
+
+#endif
+
 /// Classifies the n < 64 bytes at p; the masks hold no bit at or past n.
 inline BlockMasks ClassifyPartialBlock(const std::uint8_t* p, std::size_t n) noexcept {
     std::uint8_t block[BlockSize] = {};

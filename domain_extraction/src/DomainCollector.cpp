@@ -47,6 +47,9 @@ struct DomainCollector::Impl {
     bool skipping = false; ///< inside a token already known to be too long
     std::uint8_t narrowed[16 * 1024] = {};
 
+    /// Classifies with AVX2 where the processor has it (tests may turn it off).
+    bool wide = false;
+
     void feed(const std::uint8_t* data, std::size_t n);
     void end();
 
@@ -56,6 +59,13 @@ private:
     void keepNow(const std::uint8_t* token, std::size_t length);
     void flush();
     void scan(const std::uint8_t* data, std::size_t n, bool skipFirst);
+    template <bool Wide> void scanWith(const std::uint8_t* data, std::size_t n, bool skipFirst);
+#if defined(DOMAIN_EXTRACTION_AVX2)
+    __attribute__((target("avx2"), flatten)) void scanAvx2(const std::uint8_t* data, std::size_t n,
+                                                           bool skipFirst) {
+        scanWith<true>(data, n, skipFirst);
+    }
+#endif
     void leave(const std::uint8_t* data, std::size_t n, std::size_t tokenStart);
 };
 
@@ -173,9 +183,27 @@ void DomainCollector::Impl::feed(const std::uint8_t* data, std::size_t n) {
 // delimiter belong to a token that has already been dealt with. The piece's last,
 // unfinished token is left in the carry (or marked as skipped).
 void DomainCollector::Impl::scan(const std::uint8_t* data, std::size_t n, bool skipFirst) {
+#if defined(DOMAIN_EXTRACTION_AVX2)
+    if (wide) {
+        scanAvx2(data, n, skipFirst);
+        return;
+    }
+#endif
+    scanWith<false>(data, n, skipFirst);
+}
+
+template <bool Wide>
+void DomainCollector::Impl::scanWith(const std::uint8_t* data, std::size_t n, bool skipFirst) {
     const auto classify = [data, n](std::size_t at) {
-        return n - at >= BlockSize ? detail::ClassifyBlock(data + at)
-                                   : detail::ClassifyPartialBlock(data + at, n - at);
+        if (n - at < BlockSize) {
+            return detail::ClassifyPartialBlock(data + at, n - at);
+        }
+#if defined(DOMAIN_EXTRACTION_AVX2)
+        if constexpr (Wide) {
+            return detail::ClassifyBlockAvx2(data + at);
+        }
+#endif
+        return detail::ClassifyBlock(data + at);
     };
     const auto below = [](unsigned bit) { return (std::uint64_t{1} << bit) - 1; };
     const auto fromBit = [](unsigned bit) { return ~((std::uint64_t{1} << bit) - 1); };
@@ -299,7 +327,24 @@ void DomainCollector::Impl::leave(const std::uint8_t* data, std::size_t n, std::
 }
 
 DomainCollector::DomainCollector()
-    : impl_(std::make_unique<Impl>()) {}
+    : impl_(std::make_unique<Impl>()) {
+#if defined(DOMAIN_EXTRACTION_AVX2)
+    impl_->wide = detail::HasAvx2();
+#endif
+}
+
+namespace detail {
+
+/// Lets tests run the engine with its baseline classifier on any machine.
+struct CollectorTesting {
+    static void UseBaselineClassifier(DomainCollector& collector) { collector.impl_->wide = false; }
+};
+
+void UseBaselineClassifier(DomainCollector& collector) {
+    CollectorTesting::UseBaselineClassifier(collector);
+}
+
+} // namespace detail
 DomainCollector::~DomainCollector() = default;
 DomainCollector::DomainCollector(DomainCollector&&) noexcept = default;
 DomainCollector& DomainCollector::operator=(DomainCollector&&) noexcept = default;

@@ -50,10 +50,18 @@ inline bool SameBytes(const char* a, const char* b, std::size_t length) noexcept
     return true;
 }
 
+std::uint64_t* Allocate(std::size_t slots) {
+    void* p = std::calloc(slots, sizeof(std::uint64_t));
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return static_cast<std::uint64_t*>(p);
+}
+
 } // namespace
 
 NameSet::NameSet()
-    : slots_(InitialSlots, 0)
+    : slots_(Allocate(InitialSlots))
     , mask_(InitialSlots - 1) {}
 
 NameSet::~NameSet() {
@@ -106,7 +114,7 @@ void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {
         throw std::length_error("too many distinct names");
     }
     // At most three quarters full: short probe runs, and the tags spare most comparisons.
-    if ((count_ + 1) * 4 > slots_.size() * 3) {
+    if ((count_ + 1) * 4 > (mask_ + 1) * 3) {
         grow();
     }
     const std::uint64_t offset = used_;
@@ -139,18 +147,18 @@ void NameSet::append(const char* name, std::size_t length) {
 }
 
 void NameSet::grow() {
-    std::vector<std::uint64_t> bigger(slots_.size() * 2, 0);
-    slots_.swap(bigger);
-    mask_ = slots_.size() - 1;
-    // Every old slot moves; its full hash comes from the name it points at.
-    for (const std::uint64_t slot : bigger) {
-        if (slot == 0) {
-            continue;
+    // The table is rebuilt from the names themselves, read in order.
+    const std::size_t slots = (mask_ + 1) * 2;
+    slots_.reset(Allocate(slots)); // the old table goes only once the new one is there
+    mask_ = slots - 1;
+    for (std::size_t offset = 0; offset < used_;) {
+        std::size_t end = offset;
+        while (names_[end] != '\n') {
+            ++end;
         }
-        const auto offset = static_cast<std::size_t>((slot & OffsetMask) - 1);
-        const char* const start = names_ + offset;
-        const auto* const end = static_cast<const char*>(std::memchr(start, '\n', used_ - offset));
-        place(Hash(start, static_cast<std::size_t>(end - start)), slot);
+        const std::uint64_t hash = Hash(names_ + offset, end - offset);
+        place(hash, ((hash >> OffsetBits) << OffsetBits) | (offset + 1));
+        offset = end + 1;
     }
 }
 

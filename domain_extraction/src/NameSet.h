@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace domain_extraction::detail {
 
@@ -43,7 +44,7 @@ public:
     /// a later insert() need not wait for it.
     void prefetch(std::uint64_t hash) const noexcept {
 #if defined(__GNUC__) || defined(__clang__)
-        Prefetch(slots_.data() + (static_cast<std::size_t>(hash) & mask_));
+        Prefetch(slots_.get() + (static_cast<std::size_t>(hash) & mask_));
 #else
         static_cast<void>(hash);
 #endif
@@ -87,7 +88,12 @@ private:
     void place(std::uint64_t hash, std::uint64_t slot) noexcept;
     void append(const char* name, std::size_t length);
 
-    std::vector<std::uint64_t> slots_;
+    struct Free {
+        void operator()(void* p) const noexcept { std::free(p); }
+    };
+    // From std::calloc: fresh zeroed pages come from the system without a pass that
+    // clears them again.
+    std::unique_ptr<std::uint64_t[], Free> slots_;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
     char* names_ = nullptr; // from std::realloc, so that growing may not copy

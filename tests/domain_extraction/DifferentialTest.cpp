@@ -5,6 +5,7 @@
 // limit and the 64-byte blocks. Both the UTF-16 and the UTF-8 paths are fed in random
 // pieces.
 
+#include "CollectorTesting.h"
 #include "ExactBuffer.h"
 #include "ReferenceClean.h"
 #include "domain_extraction/Clean.h"
@@ -214,12 +215,18 @@ void CompareOne(std::uint32_t seed) {
     }
     ASSERT_EQ(narrow.joined(), expectedJoined) << "UTF-8 in pieces";
 
-    // The whole text at once, line breaks included, gives the same names.
-    domain_extraction::DomainCollector whole;
+    // The whole text at once, line breaks included, gives the same names, with either
+    // byte classifier.
     const ExactBuffer<char> wholeBuffer{std::string_view(wholeUtf8)};
-    whole.feedUtf8(wholeBuffer.view());
-    whole.endToken();
-    ASSERT_EQ(whole.joined(), expectedJoined) << "UTF-8 as one piece";
+    for (const bool baseline : {false, true}) {
+        domain_extraction::DomainCollector whole;
+        if (baseline) {
+            domain_extraction::detail::UseBaselineClassifier(whole);
+        }
+        whole.feedUtf8(wholeBuffer.view());
+        whole.endToken();
+        ASSERT_EQ(whole.joined(), expectedJoined) << "UTF-8 as one piece, baseline " << baseline;
+    }
 }
 
 class DifferentialTest : public testing::TestWithParam<std::uint32_t> {};

@@ -6,6 +6,10 @@
 
 namespace domain_extraction {
 
+namespace detail {
+struct CollectorTesting;
+} // namespace detail
+
 /// The Clean operation as a stream: text goes in piece by piece, in UTF-16 or in
 /// UTF-8, and every distinct accepted name comes out once, in first-seen order.
 ///
@@ -48,6 +52,7 @@ public:
     }
 
 private:
+    friend struct detail::CollectorTesting;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
