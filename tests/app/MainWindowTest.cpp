@@ -235,6 +235,17 @@ private slots:
         }
     }
 
+    // Pictures come from vector images, so at a scale factor of 2 they are drawn from
+    // twice as many pixels, not enlarged.
+    void picturesStaySharpAtScaleTwo() {
+        TShownWindow shown;
+        for (QPushButton* button : shown.window->findChildren<QPushButton*>()) {
+            const QSize side = button->iconSize();
+            QCOMPARE(button->icon().pixmap(side, 2.0).size(), side * 2);
+        }
+        QCOMPARE(shown.window->windowIcon().pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
+    }
+
     // Every button, Panel6 and the two labels show a tip; "Provided by" shows Panel6's.
     void hints_data() {
         QTest::addColumn<QString>("hint");
