@@ -9,7 +9,7 @@ namespace domain_extraction::detail {
 
 namespace {
 
-constexpr std::size_t InitialSlots = 4096;
+constexpr unsigned InitialBits = 12;
 
 inline std::uint64_t Load64(const char* p) noexcept {
     std::uint64_t v;
@@ -61,8 +61,9 @@ std::uint64_t* Allocate(std::size_t slots) {
 } // namespace
 
 NameSet::NameSet()
-    : slots_(Allocate(InitialSlots))
-    , mask_(InitialSlots - 1) {}
+    : slots_(Allocate(std::size_t{1} << InitialBits))
+    , bits_(InitialBits)
+    , mask_((std::size_t{1} << InitialBits) - 1) {}
 
 NameSet::~NameSet() {
     std::free(names_);
@@ -87,48 +88,40 @@ std::uint64_t NameSet::Hash(const char* p, std::size_t length) noexcept {
             h = Mix(h, b(0) | (b(length / 2) << 8) | (b(length - 1) << 16));
         }
     }
-    h ^= h >> 32;
     h *= 0xD6E8FEB86659FD93ull;
-    return h ^ (h >> 32);
+    return h ^ (h >> 29);
 }
 
 void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {
-    const std::uint64_t tag = hash >> OffsetBits;
-    const char* const base = names_;
-    const std::size_t stored = used_;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
+    const std::uint64_t key = hash >> 32;
+    std::size_t i = home(hash);
+    for (;; i = (i + 1) & mask_) {
         const std::uint64_t slot = slots_[i];
         if (slot == 0) {
             break;
         }
-        if ((slot >> OffsetBits) == tag) {
-            const auto offset = static_cast<std::size_t>((slot & OffsetMask) - 1);
+        if ((slot >> 32) == key) {
+            const auto offset = static_cast<std::size_t>((slot & 0xFFFFFFFFu) - 1);
             // A kept name of another length differs in the byte at `length` ('\n' or not).
-            if (offset + length < stored && base[offset + length] == '\n' &&
-                SameBytes(base + offset, name, length)) {
+            if (offset + length < used_ && names_[offset + length] == '\n' &&
+                SameBytes(names_ + offset, name, length)) {
                 return;
             }
         }
     }
-    if (used_ + length + 1 > OffsetMask - 1) {
+    if (used_ + length + 1 >= 0xFFFFFFFFu) {
         throw std::length_error("too many distinct names");
     }
-    // At most three quarters full: short probe runs, and the tags spare most comparisons.
+    const std::uint64_t slot = (key << 32) | (used_ + 1);
+    append(name, length);
+    // At most three quarters full: short probe runs.
     if ((count_ + 1) * 4 > (mask_ + 1) * 3) {
         grow();
-    }
-    const std::uint64_t offset = used_;
-    append(name, length);
-    place(hash, (tag << OffsetBits) | (offset + 1));
-    ++count_;
-}
-
-void NameSet::place(std::uint64_t hash, std::uint64_t slot) noexcept {
-    std::size_t i = static_cast<std::size_t>(hash) & mask_;
-    while (slots_[i] != 0) {
-        i = (i + 1) & mask_;
+        for (i = home(hash); slots_[i] != 0; i = (i + 1) & mask_) {
+        }
     }
     slots_[i] = slot;
+    ++count_;
 }
 
 void NameSet::append(const char* name, std::size_t length) {
@@ -147,19 +140,25 @@ void NameSet::append(const char* name, std::size_t length) {
 }
 
 void NameSet::grow() {
-    // The table is rebuilt from the names themselves, read in order.
-    const std::size_t slots = (mask_ + 1) * 2;
-    slots_.reset(Allocate(slots)); // the old table goes only once the new one is there
-    mask_ = slots - 1;
-    for (std::size_t offset = 0; offset < used_;) {
-        std::size_t end = offset;
-        while (names_[end] != '\n') {
-            ++end;
+    const unsigned bits = bits_ + 1;
+    const std::size_t size = std::size_t{1} << bits;
+    std::unique_ptr<std::uint64_t[], Free> bigger(Allocate(size));
+    // Slots move in the order of their home, so the new table fills nearly front to back.
+    const std::size_t oldSize = mask_ + 1;
+    for (std::size_t k = 0; k < oldSize; ++k) {
+        const std::uint64_t slot = slots_[k];
+        if (slot == 0) {
+            continue;
         }
-        const std::uint64_t hash = Hash(names_ + offset, end - offset);
-        place(hash, ((hash >> OffsetBits) << OffsetBits) | (offset + 1));
-        offset = end + 1;
+        std::size_t j = static_cast<std::size_t>(slot >> (64 - bits));
+        while (bigger[j] != 0) {
+            j = (j + 1) & (size - 1);
+        }
+        bigger[j] = slot;
     }
+    slots_ = std::move(bigger);
+    bits_ = bits;
+    mask_ = size - 1;
 }
 
 } // namespace domain_extraction::detail

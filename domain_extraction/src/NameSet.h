@@ -23,12 +23,14 @@ inline void Prefetch(const void* p) noexcept {
 
 /// The kept names: an insertion-ordered set of short ASCII names.
 ///
-/// The names live back to back in one block, each followed by '\n'; a flat table with
-/// open addressing answers "already kept?" by the name's bytes. Each slot is one 64-bit
-/// word: the name's offset in the block (plus one, so that zero marks an empty slot)
-/// and the top bits of its hash, which spare most comparisons. Fresh memory is costly
-/// (every new page faults), so the table runs fairly full and the block grows in place
-/// where the allocator can.
+/// The names live back to back in one block, each followed by '\n' (at most 4 GiB of
+/// them); a flat table with open addressing answers "already kept?" by the name's bytes.
+/// Each slot is one 64-bit word: the top 32 bits of the name's hash, and its offset in
+/// the block plus one (zero marks an empty slot). A name's place in the table comes from
+/// the top bits of its hash, so the table grows from the slots alone, in one sweep,
+/// without reading the names again; the full 32 bits spare nearly every comparison.
+/// Fresh memory is costly (every new page faults), so the table runs fairly full and the
+/// block of names grows in place where the allocator can.
 class NameSet {
 public:
     NameSet();
@@ -37,63 +39,50 @@ public:
     NameSet& operator=(const NameSet&) = delete;
 
     /// Adds the name unless it is already kept. The name holds no '\n' and `hash` is
-    /// Hash(name, length). Throws std::bad_alloc.
+    /// Hash(name, length). Throws std::bad_alloc, or std::length_error past 4 GiB.
     void insert(const char* name, std::size_t length, std::uint64_t hash);
 
     /// Starts loading the table's memory where a name with this hash would sit, so that
     /// a later insert() need not wait for it.
-    void prefetch(std::uint64_t hash) const noexcept {
-#if defined(__GNUC__) || defined(__clang__)
-        Prefetch(slots_.get() + (static_cast<std::size_t>(hash) & mask_));
-#else
-        static_cast<void>(hash);
-#endif
-    }
+    void prefetch(std::uint64_t hash) const noexcept { Prefetch(slots_.get() + home(hash)); }
 
     /// Once the slot is at hand: starts loading the kept name that the slot points at,
-    /// if its tag matches, so that a later insert() need not wait to compare.
+    /// if its hash matches, so that a later insert() need not wait to compare.
     void prefetchName(std::uint64_t hash) const noexcept {
-#if defined(__GNUC__) || defined(__clang__)
-        const std::uint64_t tag = hash >> OffsetBits;
-        for (std::size_t i = static_cast<std::size_t>(hash) & mask_, probes = 0; probes < 4;
-             i = (i + 1) & mask_, ++probes) {
+        const std::uint64_t key = hash >> 32;
+        for (std::size_t i = home(hash), probes = 0; probes < 4; i = (i + 1) & mask_, ++probes) {
             const std::uint64_t slot = slots_[i];
             if (slot == 0) {
                 return;
             }
-            if ((slot >> OffsetBits) == tag) {
-                Prefetch(names_ + ((slot & OffsetMask) - 1));
+            if ((slot >> 32) == key) {
+                Prefetch(names_ + ((slot & 0xFFFFFFFFu) - 1));
                 return;
             }
         }
-#else
-        static_cast<void>(hash);
-#endif
     }
 
-    std::size_t size() const noexcept {
-        return count_;
-    }
-    std::string_view joined() const noexcept {
-        return {names_, used_};
-    }
+    std::size_t size() const noexcept { return count_; }
+    std::string_view joined() const noexcept { return {names_, used_}; }
 
     static std::uint64_t Hash(const char* p, std::size_t length) noexcept;
 
 private:
-    static constexpr unsigned OffsetBits = 40;
-    static constexpr std::uint64_t OffsetMask = (std::uint64_t{1} << OffsetBits) - 1;
-
-    void grow();
-    void place(std::uint64_t hash, std::uint64_t slot) noexcept;
-    void append(const char* name, std::size_t length);
-
     struct Free {
         void operator()(void* p) const noexcept { std::free(p); }
     };
+
+    /// Where the probe for a hash starts: the hash's top bits.
+    std::size_t home(std::uint64_t hash) const noexcept {
+        return static_cast<std::size_t>(hash >> (64 - bits_));
+    }
+    void grow();
+    void append(const char* name, std::size_t length);
+
     // From std::calloc: fresh zeroed pages come from the system without a pass that
     // clears them again.
     std::unique_ptr<std::uint64_t[], Free> slots_;
+    unsigned bits_ = 0; ///< the table has 2^bits_ slots
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
     char* names_ = nullptr; // from std::realloc, so that growing may not copy
