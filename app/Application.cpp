@@ -7,8 +7,10 @@
 
 namespace textclean {
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv) {
+TApplication::TApplication(int& argc, char** argv, TMessageBoxes* boxes)
+    : QApplication(argc, argv)
+    , ownBoxes_(boxes != nullptr ? nullptr : std::make_unique<TQtMessageBoxes>())
+    , boxes_(boxes != nullptr ? boxes : ownBoxes_.get()) {
     // Not the display name: Qt would append it to the caption of every other window.
     setApplicationName(QStringLiteral("Rozi Dozoziv"));
     setApplicationVersion(QString::fromLatin1(ApplicationVersion));
@@ -16,12 +18,13 @@ TApplication::TApplication(int& argc, char** argv)
     setWindowIcon(ProgramIcon());
 }
 
+TApplication::~TApplication() = default;
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        TQtMessageBoxes boxes;
-        TFailureGuard(boxes, activeWindow()).report(CurrentFailureMessage());
+        TFailureGuard(*boxes_, activeWindow()).report(CurrentFailureMessage());
         return false;
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "PlatformServices.h"
+
 #include <QApplication>
+#include <memory>
 
 namespace textclean {
 
@@ -12,9 +15,16 @@ class TApplication : public QApplication {
     Q_OBJECT
 
 public:
-    TApplication(int& argc, char** argv);
+    /// `boxes` shows the failure box of the last net (null: Qt message boxes); it must
+    /// outlive the application object.
+    TApplication(int& argc, char** argv, TMessageBoxes* boxes = nullptr);
+    ~TApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::unique_ptr<TMessageBoxes> ownBoxes_;
+    TMessageBoxes* boxes_;
 };
 
 } // namespace textclean
