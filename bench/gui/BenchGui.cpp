@@ -2,7 +2,8 @@
 // Source area's own setPlainText of the same text in the same run:
 //   time:   Clean / setPlainText                       (target at most 0.4)
 //   memory: Clean's extra peak / UTF-16 size of Source  (target under 1.5)
-// Each is followed by the repaint it causes. Usage: bench_gui [megabytes]
+// Each is followed by the repaint it causes. Also printed: what the text area alone takes to
+// receive Clean's result, the floor under Clean's time. Usage: bench_gui [megabytes]
 
 #include "MainForm.h"
 #include "MixedText.h"
@@ -97,6 +98,18 @@ int main(int argc, char* argv[]) {
         worstExtraKiB = std::max(worstExtraKiB, statusKiB("VmHWM:") - before);
     }
 
+    // What the text area alone takes to receive Clean's result: the part of Clean's time
+    // that no reading or cleaning can remove.
+    const QString names = window.Dest->toPlainText();
+    double bestNames = std::numeric_limits<double>::max();
+    for (int round = 0; round < Rounds; ++round) {
+        textclean::TTextArea scratch;
+        scratch.resize(window.Dest->size());
+        scratch.show();
+        QCoreApplication::processEvents();
+        bestNames = std::min(bestNames, millisecondsOf([&] { scratch.setPlainText(names); }));
+    }
+
     const double extraBytes = static_cast<double>(worstExtraKiB) * 1024.0;
     std::printf("Source: %.1f MB UTF-8, %lld UTF-16 units, %d lines\n",
                 static_cast<double>(utf8.size()) / 1e6, static_cast<long long>(text.size()),
@@ -104,6 +117,8 @@ int main(int argc, char* argv[]) {
     std::printf("Destination: %d names\n", window.Dest->blockCount() - 1);
     std::printf("setPlainText: %.0f ms   Clean: %.0f ms   (best of %d)\n", bestSet, bestClean,
                 Rounds);
+    std::printf("setPlainText of the names alone: %.0f ms = %.3f of setPlainText of the Source\n",
+                bestNames, bestNames / bestSet);
     std::printf("Clean extra peak memory: %.1f MB (worst of %d)\n", extraBytes / 1e6, Rounds);
     std::printf("time ratio   Clean / setPlainText        = %.3f (target <= 0.4)\n",
                 bestClean / bestSet);
