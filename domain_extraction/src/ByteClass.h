@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// DOMAIN_EXTRACTION_NO_SIMD builds the portable code only (to test it on any machine).
+#if !defined(DOMAIN_EXTRACTION_NO_SIMD) &&                                                         \
+    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
 #define DOMAIN_EXTRACTION_SSE2 1
 #include <emmintrin.h>
 #endif
