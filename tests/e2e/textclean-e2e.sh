@@ -63,8 +63,11 @@ gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # --- a private X server, no window manager --------------------------------------------------
 # -displayfd lets the server take the first free display number itself and tell us which.
+# -noreset: by default the server resets whenever its last client leaves (here after every
+# xdpyinfo or xclip), and a program connecting during that reset is turned away.
 : >"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb_pid=$!
 started+=("$xvfb_pid")
 display_written() { read -r _ <"$work/display" || gone "$xvfb_pid"; } # a whole line
