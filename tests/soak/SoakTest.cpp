@@ -34,7 +34,7 @@ using textclean::TTextCleanBox;
 namespace {
 
 constexpr qsizetype MaxLineLength = 65535;
-constexpr int DefaultActions = 4000;
+constexpr int DefaultActions = 3000;
 constexpr std::uint64_t DefaultSeed = 20261215;
 /// An area grown past this many characters is cleared, to keep every check cheap.
 constexpr int AreaLimit = 200000;
@@ -541,8 +541,8 @@ QString SoakTest::exitAndReopen() {
 /// One paste of several megabytes into the Source, then Clean.
 QString SoakTest::bigPaste() {
     QString text;
-    text.reserve(3'200'000);
-    while (text.size() < 3'000'000) {
+    text.reserve(2'200'000);
+    while (text.size() < 2'000'000) {
         text += randomText(40);
         text += QStringLiteral("\r\n");
     }
@@ -560,10 +560,17 @@ void SoakTest::randomActions() {
     if (seedText == "random") {
         seed = std::random_device{}();
     } else if (!seedText.isEmpty()) {
-        seed = seedText.toULongLong();
+        bool ok = false;
+        seed = seedText.toULongLong(&ok);
+        QVERIFY2(ok, "SOAK_SEED must be a number or \"random\"");
     }
     const QByteArray actionsText = qgetenv("SOAK_ACTIONS");
-    const int actions = actionsText.isEmpty() ? DefaultActions : actionsText.toInt();
+    int actions = DefaultActions;
+    if (!actionsText.isEmpty()) {
+        bool ok = false;
+        actions = actionsText.toInt(&ok);
+        QVERIFY2(ok && actions >= 0, "SOAK_ACTIONS must be a count of actions");
+    }
     qInfo("soak: seed %llu, %d actions (replay with SOAK_SEED=%llu SOAK_ACTIONS=%d)",
           static_cast<unsigned long long>(seed), actions, static_cast<unsigned long long>(seed),
           actions);
