@@ -24,8 +24,11 @@ using detail::BlockSize;
 // Only tokens with a dot can pass, so the engine classifies 64 bytes at a time into
 // bit masks and visits the dots alone: each dot's token is bounded by the delimiter
 // mask and judged by the "bad" and dot masks; tokens without a dot are never visited.
-// A token that crosses a block is judged byte by byte; one that crosses a piece is
-// carried (at most 71 bytes) or, once longer, skipped to its end without being kept.
+// A token that crosses into the next block, or starts in the previous one, is judged by
+// that block's masks too; only a token longer than a block is read byte by byte. One
+// that crosses a piece is carried (at most 71 bytes) or, once longer, skipped to its end
+// without being kept. Accepted names go through a short queue to the name table (see
+// NameSet), so that the table's cache misses overlap with the scanning.
 struct DomainCollector::Impl {
     detail::NameSet names;
 
