@@ -178,8 +178,13 @@ void DomainCollector::Impl::feed(const std::uint8_t* data, std::size_t n) {
         carryLength = 0;
         skipFirst = true;
     }
-    scan(data, n, skipFirst);
-    flush();
+    try {
+        scan(data, n, skipFirst);
+        flush();
+    } catch (...) {
+        queued = 0; // the queue points into this piece, which the caller may now free
+        throw;
+    }
 }
 
 // Finds and keeps the names of one piece. With skipFirst, the bytes up to the first
