@@ -85,7 +85,9 @@ struct InputCase {
     std::string expected;
 };
 
-void PrintTo(const InputCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const InputCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 std::vector<InputCase> InputCases() {
     const std::u16string mixed = u"example.com caf\u00e9.com x.\U0001F600 a-b.c\r\nend.";
