@@ -379,6 +379,14 @@ void DomainCollector::endToken() {
     impl_->end();
 }
 
+void DomainCollector::append(const DomainCollector& later) {
+    impl_->end();
+    later.forEachName([this](std::string_view name) {
+        impl_->names.insert(name.data(), name.size(),
+                            detail::NameSet::Hash(name.data(), name.size()));
+    });
+}
+
 std::size_t DomainCollector::count() const noexcept {
     return impl_->names.size();
 }

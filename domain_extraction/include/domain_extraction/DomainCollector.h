@@ -37,6 +37,12 @@ public:
     /// Ends the current token, as a delimiter would.
     void endToken();
 
+    /// Adds the names of `later` that are not kept yet, in its order: the result is as if
+    /// later's text had been fed after this one's, the two separated by a delimiter (this
+    /// one's current token is ended first). Only later's kept names are read: a token it
+    /// has not ended yet is not among them. Linear in later.joined().size().
+    void append(const DomainCollector& later);
+
     /// The number of distinct names kept so far.
     std::size_t count() const noexcept;
     /// Every name kept so far, each followed by '\n', in first-seen order.
