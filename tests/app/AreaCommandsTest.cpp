@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "TextArea.h"
 #include "TextAreaLines.h"
+#include "Units.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,15 +21,9 @@ using textclean::TTextAreaLines;
 using textclean::TTextCleanBox;
 using textclean::testing::TFakeServices;
 
-namespace {
+using textclean::testing::units;
 
-QString units(std::initializer_list<char16_t> list) {
-    QString text;
-    for (char16_t unit : list) {
-        text += QChar(unit);
-    }
-    return text;
-}
+namespace {
 
 QString clipboardText() {
     return QApplication::clipboard()->text();

@@ -1,6 +1,7 @@
 #include "TextAreaLines.h"
 
 #include "TextArea.h"
+#include "Units.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,15 +11,9 @@ using textclean::MaxLineLength;
 using textclean::TTextArea;
 using textclean::TTextAreaLines;
 
-namespace {
+using textclean::testing::units;
 
-QString units(std::initializer_list<char16_t> list) {
-    QString text;
-    for (char16_t unit : list) {
-        text += QChar(unit);
-    }
-    return text;
-}
+namespace {
 
 // The lines as readText() hands them over, `chunk` units read at a time.
 QStringList linesOf(const TTextAreaLines& lines, int chunk = TTextAreaLines::DefaultChunk) {
