@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+
 namespace textclean_cli {
 
 /// Prepares stdin and stdout for RunCli; call once, before any I/O on them.
@@ -8,5 +11,8 @@ namespace textclean_cli {
 /// can end quietly. stdin is unbuffered, since RunCli reads it in large blocks of its
 /// own, and stdout has a large buffer.
 void PrepareStandardStreams();
+
+/// Moves `file` to byte `offset` from its start, also past 2 GiB; false when it cannot.
+bool SeekFile(std::FILE* file, std::uint64_t offset);
 
 } // namespace textclean_cli

@@ -1,12 +1,20 @@
 #include "TextcleanCli.h"
 
+#include "StandardStreams.h"
 #include "Version.h"
+#include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainCollector.h"
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace textclean_cli {
@@ -67,6 +75,46 @@ int FinishOutput(std::FILE* out, std::FILE* err) {
 
 enum class Encoding { Utf8, Utf16Le, Utf16Be };
 
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+/// How far past the middle of a file a delimiter is looked for, to cut it in two there.
+constexpr std::size_t CutWindow = std::size_t{64} * 1024;
+
+/// The second half of a file, read on a thread of its own into a collector of its own.
+/// The caller touches it only once the thread has ended.
+struct SecondHalf {
+    FilePtr file;
+    std::unique_ptr<char[]> bytes = std::make_unique<char[]>(BlockSize);
+    std::size_t from = 0; ///< bytes_[from, to) are read already, after the cut
+    std::size_t to = 0;
+    domain_extraction::DomainCollector collector;
+    int readError = 0;
+    std::exception_ptr failure;
+
+    /// Collects the rest of the file, until its end, a read error or a stop request.
+    void run(const std::stop_token& stop) noexcept {
+        try {
+            collector.feedUtf8(std::string_view(bytes.get() + from, to - from));
+            while (!stop.stop_requested()) {
+                const std::size_t got = std::fread(bytes.get(), 1, BlockSize, file.get());
+                if (got < BlockSize && std::ferror(file.get())) {
+                    readError = errno;
+                }
+                collector.feedUtf8(std::string_view(bytes.get(), got));
+                if (got < BlockSize) {
+                    break;
+                }
+            }
+            collector.endToken();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+};
+
 /// Feeds inputs to one collector and writes each newly found name out once.
 class Cleaner {
 public:
@@ -77,38 +125,52 @@ public:
 
     /// Reads one input to its end. False once the output takes no more.
     bool clean(std::FILE* input, std::string_view name) {
-        Encoding encoding = Encoding::Utf8;
-        bool atStart = true;
-        std::size_t carried = 0; // an odd byte of UTF-16 left over from the previous block
-        for (;;) {
-            const std::size_t got = std::fread(bytes_.get() + carried, 1, BlockSize, input);
-            const int readError = got < BlockSize && std::ferror(input) ? errno : 0;
-            std::size_t begin = 0;
-            const std::size_t end = carried + got;
-            if (atStart) {
-                atStart = false;
-                encoding = DetectEncoding(std::string_view(bytes_.get(), end), begin);
-            }
-            if (encoding == Encoding::Utf8) {
-                collector_.feedUtf8(std::string_view(bytes_.get() + begin, end - begin));
-            } else {
-                carried = feedUtf16(begin, end, encoding);
-            }
-            if (!writeNewNames()) {
-                return false;
-            }
-            if (got < BlockSize) {
-                if (readError != 0) {
-                    Report(err_, name, std::strerror(readError));
-                    status_ = ExitTrouble;
-                }
-                break;
-            }
+        if (cleanPart(input, name, NoLimit) == Part::OutputClosed) {
+            return false;
         }
-        if (carried != 0) {
-            // A lone final byte is no whole unit: like any invalid input it can be no part
-            // of a name.
-            collector_.feedUtf16(u"\uFFFD");
+        collector_.endToken();
+        return writeNewNames();
+    }
+
+    /// Reads a large UTF-8 file in two halves at once: the second on a thread of its own
+    /// (opened again at `path`), the first here, writing out its names as it goes; then the
+    /// names the second half adds. The same result as clean(). Returns nothing when the
+    /// file cannot be cut (UTF-16, or no delimiter near its middle): then nothing of
+    /// `input` has been read.
+    std::optional<bool> cleanInHalves(std::FILE* input, const std::string& path,
+                                      std::string_view name, std::uint64_t size) {
+        auto second = std::make_unique<SecondHalf>();
+        const std::optional<std::uint64_t> cut = findCut(*second, path, size);
+        if (!cut) {
+            return std::nullopt;
+        }
+        Part first = Part::Read;
+        {
+            SecondHalf& half = *second;
+            std::jthread reader([&half](const std::stop_token& stop) { half.run(stop); });
+            first = cleanPart(input, name, *cut);
+            if (first == Part::Read) {
+                reader.join();
+            }
+            // Otherwise, as on an exception, the reader is asked to stop (its names will not
+            // be wanted) and joined as it goes out of scope.
+        }
+        // Only now, the reader ended, is the second half ours to read.
+        if (first == Part::OutputClosed) {
+            return false;
+        }
+        if (first == Part::Read) {
+            if (second->failure) {
+                std::rethrow_exception(second->failure);
+            }
+            collector_.append(second->collector);
+            if (second->readError != 0) {
+                if (!writeNewNames()) {
+                    return false;
+                }
+                Report(err_, name, std::strerror(second->readError));
+                status_ = ExitTrouble;
+            }
         }
         collector_.endToken();
         return writeNewNames();
@@ -131,6 +193,87 @@ public:
     int status() const noexcept { return status_; }
 
 private:
+    static constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
+
+    enum class Part { Read, ReadFailed, OutputClosed };
+
+    /// Reads an input until its end, a read error or `limit` bytes, and writes out the
+    /// new names as it goes. Its last token is left unended.
+    Part cleanPart(std::FILE* input, std::string_view name, std::uint64_t limit) {
+        Encoding encoding = Encoding::Utf8;
+        bool atStart = true;
+        std::size_t carried = 0; // an odd byte of UTF-16 left over from the previous block
+        Part outcome = Part::Read;
+        for (;;) {
+            const std::size_t want =
+                limit < BlockSize ? static_cast<std::size_t>(limit) : BlockSize;
+            const std::size_t got = std::fread(bytes_.get() + carried, 1, want, input);
+            const int readError = got < want && std::ferror(input) ? errno : 0;
+            limit -= got;
+            std::size_t begin = 0;
+            const std::size_t end = carried + got;
+            if (atStart) {
+                atStart = false;
+                encoding = DetectEncoding(std::string_view(bytes_.get(), end), begin);
+            }
+            if (encoding == Encoding::Utf8) {
+                collector_.feedUtf8(std::string_view(bytes_.get() + begin, end - begin));
+            } else {
+                carried = feedUtf16(begin, end, encoding);
+            }
+            if (!writeNewNames()) {
+                return Part::OutputClosed;
+            }
+            if (got < want || limit == 0) {
+                if (readError != 0) {
+                    Report(err_, name, std::strerror(readError));
+                    status_ = ExitTrouble;
+                    outcome = Part::ReadFailed;
+                }
+                break;
+            }
+        }
+        if (carried != 0) {
+            // A lone final byte is no whole unit: like any invalid input it can be no part
+            // of a name.
+            collector_.feedUtf16(u"\uFFFD");
+        }
+        return outcome;
+    }
+
+    /// Opens the file at `path` again for its second half, which starts just after the
+    /// first delimiter from the middle on; returns where, with the half's first bytes
+    /// already read. Nothing when the file is UTF-16 or has no delimiter near its middle
+    /// (or when this fails: the first reading then meets whatever went wrong).
+    static std::optional<std::uint64_t> findCut(SecondHalf& half, const std::string& path,
+                                                std::uint64_t size) {
+        half.file.reset(std::fopen(path.c_str(), "rb"));
+        if (!half.file) {
+            return std::nullopt;
+        }
+        std::FILE* file = half.file.get();
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        char head[2];
+        const std::size_t headLength = std::fread(head, 1, sizeof head, file);
+        std::size_t markLength = 0;
+        if (DetectEncoding(std::string_view(head, headLength), markLength) != Encoding::Utf8) {
+            return std::nullopt;
+        }
+        const std::uint64_t middle = size / 2;
+        if (!SeekFile(file, middle)) {
+            return std::nullopt;
+        }
+        const std::size_t got = std::fread(half.bytes.get(), 1, CutWindow, file);
+        for (std::size_t i = 0; i < got; ++i) {
+            if (domain_extraction::IsDelimiter(static_cast<unsigned char>(half.bytes[i]))) {
+                half.from = i + 1;
+                half.to = got;
+                return middle + i + 1;
+            }
+        }
+        return std::nullopt;
+    }
+
     /// The encoding an input's first bytes announce, and how many bytes announce it.
     static Encoding DetectEncoding(std::string_view head, std::size_t& markLength) {
         if (head.starts_with("\xEF\xBB\xBF")) {
@@ -233,7 +376,22 @@ Options ParseArguments(std::span<const std::string_view> args) {
 
 } // namespace
 
-int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err) {
+/// The size of the regular file at `path`, if it is one.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path where(path);
+    if (!std::filesystem::is_regular_file(where, error)) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(where, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size);
+}
+
+int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err,
+           const RunSettings& settings) {
     Options options = ParseArguments(args);
     if (!options.unknown.empty()) {
         std::string message;
@@ -256,6 +414,7 @@ int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out
         options.files.push_back("-");
     }
 
+    const bool twoThreads = std::thread::hardware_concurrency() >= 2;
     Cleaner cleaner(out, err);
     for (const std::string_view name : options.files) {
         bool more = true;
@@ -268,9 +427,19 @@ int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out
                 cleaner.cannotOpen(name, errno);
                 continue;
             }
+            const FilePtr closer(file);
             std::setvbuf(file, nullptr, _IONBF, 0);
-            more = cleaner.clean(file, name);
-            std::fclose(file);
+            std::optional<bool> inHalves;
+            if (twoThreads) {
+                const std::optional<std::uint64_t> size = RegularFileSize(path);
+                if (size && *size >= settings.splitFileSize) {
+                    inHalves = cleaner.cleanInHalves(file, path, name, *size);
+                    if (inHalves && settings.filesInHalves != nullptr) {
+                        ++*settings.filesInHalves;
+                    }
+                }
+            }
+            more = inHalves ? *inHalves : cleaner.clean(file, name);
         }
         if (!more) {
             return cleaner.status();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -9,6 +10,17 @@ namespace textclean_cli {
 
 /// Bytes read from an input at a time, into one buffer reused for every input.
 inline constexpr std::size_t BlockSize = std::size_t{256} * 1024;
+
+/// A UTF-8 file of at least this many bytes is read in two halves at once, on two threads,
+/// where the machine has two processors or more.
+inline constexpr std::uint64_t SplitFileSize = std::uint64_t{8} << 20;
+
+/// How RunCli goes about its work; the results never depend on it.
+struct RunSettings {
+    std::uint64_t splitFileSize = SplitFileSize;
+    /// When set, counts the files that were read in two halves.
+    std::size_t* filesInHalves = nullptr;
+};
 
 /// Runs textclean-cli. `args` are its arguments without the program name.
 ///
@@ -22,6 +34,7 @@ inline constexpr std::size_t BlockSize = std::size_t{256} * 1024;
 /// (the others still are) or `out` failed. Writing into a closed pipe (EPIPE) stops the run
 /// without a message; the status is then that of the inputs read so far.
 /// `in` is read as it stands: its buffering and binary mode are the caller's.
-int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err);
+int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err,
+           const RunSettings& settings = {});
 
 } // namespace textclean_cli

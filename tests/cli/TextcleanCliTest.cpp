@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,7 +44,7 @@ struct Outcome {
 
 /// Runs the tool in-process with `input` as its standard input.
 Outcome RunTool(const std::vector<std::string>& args, std::string_view input = {},
-                std::FILE* outStream = nullptr) {
+                std::FILE* outStream = nullptr, const textclean_cli::RunSettings& settings = {}) {
     FilePtr in(std::tmpfile());
     FilePtr out(outStream != nullptr ? nullptr : std::tmpfile());
     FilePtr err(std::tmpfile());
@@ -53,7 +55,7 @@ Outcome RunTool(const std::vector<std::string>& args, std::string_view input = {
     std::rewind(in.get());
     const std::vector<std::string_view> views(args.begin(), args.end());
     std::FILE* target = outStream != nullptr ? outStream : out.get();
-    const int status = textclean_cli::RunCli(views, in.get(), target, err.get());
+    const int status = textclean_cli::RunCli(views, in.get(), target, err.get(), settings);
     return {status, out ? ReadAll(out.get()) : std::string(), ReadAll(err.get())};
 }
 
@@ -131,6 +133,14 @@ class InputTest : public TempDirTest, public ::testing::WithParamInterface<Input
 TEST_P(InputTest, ListsTheNamesOfOneFile) {
     const std::string path = writeFile("input", GetParam().bytes);
     const Outcome outcome = RunTool({path});
+    EXPECT_EQ(outcome.out, GetParam().expected);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_P(InputTest, ListsTheNamesOfOneFileReadInHalves) {
+    const std::string path = writeFile("input", GetParam().bytes);
+    const Outcome outcome = RunTool({path}, {}, nullptr, textclean_cli::RunSettings{1, nullptr});
     EXPECT_EQ(outcome.out, GetParam().expected);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
@@ -282,5 +292,95 @@ TEST_F(CliTest, DoubleDashEndsOptions) {
                            "textclean-cli: --version: No such file or directory\n");
     EXPECT_EQ(outcome.status, 2);
 }
+
+// ---------------------------------------------------------------------------------------
+// Large files, read in two halves at once: the same output as when read in one go.
+
+/// Text of `size` bytes: names from a vocabulary of `distinct`, between words and blanks.
+std::string MixedText(std::size_t size, std::size_t distinct, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    std::string text;
+    while (text.size() < size) {
+        switch (pick(4)) {
+        case 0:
+            text += "n" + std::to_string(pick(distinct)) + ".example";
+            break;
+        case 1:
+            text += "word";
+            break;
+        default:
+            text += "x.y\xC3\xA9";
+            break;
+        }
+        text += " ,;\n\t"[pick(5)];
+    }
+    text.resize(size);
+    return text;
+}
+
+struct HalvesCase {
+    std::string name;
+    std::vector<std::string> files;
+    bool inHalves; ///< whether any file is cut (else: no delimiter near the middle, UTF-16)
+};
+
+void PrintTo(const HalvesCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+std::vector<HalvesCase> HalvesCases() {
+    const std::string noDelimiter(70 * 1024, 'a');
+    const std::string half(1000, ' ');
+    return {
+        {"CutInsideANameNearTheMiddle",
+         {half + "a.b first.example middle-of-the-file.example c.d" + half + "a.b c.d e.f"},
+         true},
+        {"MiddleOnADelimiter", {"a.b c.d" + std::string(20, ' ') + "c.d e.f g.h"}, true},
+        {"OnlyDelimiterIsTheLastByte", {"a.b " + noDelimiter + ".example "}, true},
+        {"NoDelimiterNearTheMiddle",
+         {"a.b c.d " + noDelimiter + ".example" + noDelimiter + " c.d e.f"},
+         false},
+        {"NamesRepeatedAcrossHalves",
+         {"a.b c.d e.f g.h" + half + "g.h e.f i.j c.d a.b k.l" + half + "i.j k.l m.n"},
+         true},
+        {"SecondHalfNameSeenLaterInTheFirst",
+         {"a.b" + half + "late.example z.z" + half + "z.z c.d late.example second.only x.y"},
+         true},
+        {"ManyBlocksOfNames", {MixedText(5 * BlockSize / 2 + 123, 30000, 1)}, true},
+        {"ByteOrderMarkThenNames", {"\xEF\xBB\xBF" + MixedText(100000, 2000, 2)}, true},
+        {"Utf16IsReadInOneGo",
+         {Utf16(u"a.b " + std::u16string(3000, u' ') + u"c.d", false)},
+         false},
+        {"SeveralFiles",
+         {MixedText(BlockSize + 17, 5000, 3), "n1.example small.example",
+          MixedText(300000, 8000, 4)},
+         true},
+    };
+}
+
+class HalvesTest : public TempDirTest, public ::testing::WithParamInterface<HalvesCase> {};
+
+TEST_P(HalvesTest, SameOutputAsReadingInOneGo) {
+    std::vector<std::string> paths;
+    for (const std::string& bytes : GetParam().files) {
+        paths.push_back(writeFile(std::to_string(paths.size()), bytes));
+    }
+    std::size_t cut = 0;
+    const Outcome halves = RunTool(paths, {}, nullptr, textclean_cli::RunSettings{1, &cut});
+    const Outcome whole = RunTool(paths, {}, nullptr, textclean_cli::RunSettings{~0ull, nullptr});
+    EXPECT_NE(whole.out, "");
+    EXPECT_EQ(halves.out, whole.out);
+    EXPECT_EQ(halves.err, "");
+    EXPECT_EQ(halves.status, 0);
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_EQ(cut != 0, GetParam().inHalves);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HalvesTest, ::testing::ValuesIn(HalvesCases()),
+                         [](const auto& row) { return row.param.name; });
 
 } // namespace
