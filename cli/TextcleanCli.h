@@ -29,6 +29,9 @@ struct RunSettings {
 /// mark, in blocks of BlockSize. Writes every distinct name of all inputs together to `out`,
 /// once, in first-seen order, each followed by '\n', block by block as they are found. The
 /// end of each input ends its last token. Messages go to `err` as "textclean-cli: ...".
+/// A large UTF-8 file (see RunSettings) is cut just after the first delimiter past its
+/// middle and its second half read at the same time on another thread; the names that half
+/// adds are written once the first half is done. The output is the same either way.
 ///
 /// Returns 0; or 2 when an option is unknown (nothing is read), an input could not be read
 /// (the others still are) or `out` failed. Writing into a closed pipe (EPIPE) stops the run
