@@ -50,14 +50,8 @@ class CleanTest : public testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanTest, KeepsDistinctNamesInFirstSeenOrder) {
     const CleanCase& c = GetParam();
-    std::vector<testing_support::ExactBuffer<char16_t>> buffers;
-    std::vector<std::u16string_view> views;
-    for (const std::u16string& line : c.lines) {
-        buffers.emplace_back(line);
-    }
-    for (const auto& b : buffers) {
-        views.push_back(b.view());
-    }
+    const testing_support::ExactLines exact(c.lines);
+    const std::vector<std::u16string_view>& views = exact.views();
     EXPECT_EQ(CleanDomains(std::span<const std::u16string_view>(views)), c.names);
     EXPECT_EQ(CleanDomains(std::span<const std::u16string>(c.lines)), c.names);
 }

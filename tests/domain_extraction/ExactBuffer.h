@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -21,6 +23,22 @@ public:
 private:
     std::unique_ptr<Char[]> data_;
     std::size_t size_;
+};
+
+/// Lines, each in a buffer of its own exact length, with views of them in order.
+class ExactLines {
+public:
+    explicit ExactLines(const std::vector<std::u16string>& lines) {
+        buffers_.reserve(lines.size());
+        for (const std::u16string& line : lines) {
+            views_.push_back(buffers_.emplace_back(line).view());
+        }
+    }
+    const std::vector<std::u16string_view>& views() const noexcept { return views_; }
+
+private:
+    std::vector<ExactBuffer<char16_t>> buffers_;
+    std::vector<std::u16string_view> views_;
 };
 
 } // namespace testing_support

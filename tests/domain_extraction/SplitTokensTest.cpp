@@ -52,14 +52,8 @@ class SplitTokensTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTokensTest, CutsAtDelimitersOnly) {
     const SplitCase& c = GetParam();
-    std::vector<testing_support::ExactBuffer<char16_t>> buffers;
-    std::vector<std::u16string_view> views;
-    for (const std::u16string& line : c.lines) {
-        buffers.emplace_back(line);
-    }
-    for (const auto& b : buffers) {
-        views.push_back(b.view());
-    }
+    const testing_support::ExactLines exact(c.lines);
+    const std::vector<std::u16string_view>& views = exact.views();
     std::vector<StringCont> expected;
     for (const std::u16string& t : c.tokens) {
         expected.push_back(StringCont{t});
