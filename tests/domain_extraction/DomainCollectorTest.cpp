@@ -24,34 +24,38 @@ std::u16string Widen(std::string_view s) {
     return std::u16string(s.begin(), s.end());
 }
 
-std::string FeedUtf8InPieces(std::string_view text, std::initializer_list<std::size_t> cuts) {
+void Feed(DomainCollector& collector, std::string_view piece) {
+    collector.feedUtf8(piece);
+}
+void Feed(DomainCollector& collector, std::u16string_view piece) {
+    collector.feedUtf16(piece);
+}
+
+// The names a collector keeps from `all` fed in pieces cut at `cuts`, each piece in a
+// buffer of its own exact size.
+template <class Char>
+std::string FeedInPieces(std::basic_string_view<Char> all,
+                         std::initializer_list<std::size_t> cuts) {
     DomainCollector collector;
     std::size_t from = 0;
     for (const std::size_t cut : cuts) {
-        const ExactBuffer<char> piece(text.substr(from, cut - from));
-        collector.feedUtf8(piece.view());
+        const ExactBuffer<Char> piece(all.substr(from, cut - from));
+        Feed(collector, piece.view());
         from = cut;
     }
-    const ExactBuffer<char> rest(text.substr(from));
-    collector.feedUtf8(rest.view());
+    const ExactBuffer<Char> rest(all.substr(from));
+    Feed(collector, rest.view());
     collector.endToken();
     return std::string(collector.joined());
 }
 
+std::string FeedUtf8InPieces(std::string_view text, std::initializer_list<std::size_t> cuts) {
+    return FeedInPieces(text, cuts);
+}
+
 std::string FeedUtf16InPieces(std::string_view text, std::initializer_list<std::size_t> cuts) {
     const std::u16string wide = Widen(text);
-    const std::u16string_view all = wide;
-    DomainCollector collector;
-    std::size_t from = 0;
-    for (const std::size_t cut : cuts) {
-        const ExactBuffer<char16_t> piece(all.substr(from, cut - from));
-        collector.feedUtf16(piece.view());
-        from = cut;
-    }
-    const ExactBuffer<char16_t> rest(all.substr(from));
-    collector.feedUtf16(rest.view());
-    collector.endToken();
-    return std::string(collector.joined());
+    return FeedInPieces(std::u16string_view(wide), cuts);
 }
 
 TEST(DomainCollector, JoinsNamesWithLineFeeds) {
