@@ -1,9 +1,12 @@
 #include "TextAreaLines.h"
 
+#include "DocumentStorage.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <vector>
 
 namespace textclean {
 
@@ -20,44 +23,81 @@ QString TTextAreaLines::line(int index) const {
     return checked(area_->document()->findBlockByNumber(index).text());
 }
 
+namespace {
+
+// Gathers the text of the lines into pieces of `chunk` units for the sink: block breaks become
+// '\n', and a line above MaxLineLength units stops the reading before any more of it is
+// handed over.
+class TPieceWriter {
+public:
+    TPieceWriter(const std::function<void(QStringView)>& sink, int chunk)
+        : sink_(sink)
+        , piece_(static_cast<std::size_t>(std::max(chunk, 1))) {}
+
+    void put(QStringView run) {
+        for (;;) {
+            const qsizetype lineEnd = run.indexOf(QChar::ParagraphSeparator);
+            const QStringView part = lineEnd < 0 ? run : run.first(lineEnd);
+            lineLength_ += part.size();
+            if (lineLength_ > MaxLineLength) {
+                throw std::runtime_error("Line too long");
+            }
+            copy(part);
+            if (lineEnd < 0) {
+                return;
+            }
+            copy(u"\n");
+            lineLength_ = 0;
+            run = run.sliced(lineEnd + 1);
+        }
+    }
+
+    /// Ends the last line and hands over what is left.
+    void finish() {
+        copy(u"\n");
+        flush();
+    }
+
+private:
+    void copy(QStringView part) {
+        while (!part.isEmpty()) {
+            const auto room = static_cast<qsizetype>(piece_.size() - filled_);
+            const qsizetype taken = std::min(room, part.size());
+            std::copy_n(part.data(), taken, piece_.data() + filled_);
+            filled_ += static_cast<std::size_t>(taken);
+            part = part.sliced(taken);
+            if (filled_ == piece_.size()) {
+                flush();
+            }
+        }
+    }
+
+    void flush() {
+        if (filled_ > 0) {
+            sink_(QStringView(piece_.data(), static_cast<qsizetype>(filled_)));
+            filled_ = 0;
+        }
+    }
+
+    const std::function<void(QStringView)>& sink_;
+    std::vector<QChar> piece_;
+    std::size_t filled_ = 0;
+    qsizetype lineLength_ = 0;
+};
+
+} // namespace
+
 void TTextAreaLines::readPieces(const TPieceSink& sink, int chunk) const {
     const int lines = count();
     if (lines == 0) {
         return;
     }
-    // The document's raw text holds the lines joined by U+2029, each character as the
-    // blocks hold it (Qt's plain-text export would change some). A selection gives it a
-    // chunk at a time without a copy of a string per line.
-    QTextDocument& doc = *area_->document();
+    const QTextDocument& doc = *area_->document();
     const QTextBlock last = doc.findBlockByNumber(lines - 1);
-    const int end = last.position() + last.length() - 1;
-    QTextCursor cursor(&doc);
-    qsizetype lineLength = 0;
-    const auto grow = [&lineLength](qsizetype length) {
-        lineLength += length;
-        if (lineLength > MaxLineLength) {
-            throw std::runtime_error("Line too long");
-        }
-    };
-    for (int from = 0; from < end;) {
-        const int to = std::min(end, from + std::max(chunk, 1));
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        QString text = cursor.selectedText();
-        QChar* units = text.data();
-        qsizetype lineStart = 0;
-        for (qsizetype lineEnd;
-             (lineEnd = text.indexOf(QChar::ParagraphSeparator, lineStart)) >= 0;) {
-            grow(lineEnd - lineStart);
-            units[lineEnd] = u'\n';
-            lineLength = 0;
-            lineStart = lineEnd + 1;
-        }
-        grow(text.size() - lineStart);
-        sink(text);
-        from = to;
-    }
-    sink(u"\n");
+    TPieceWriter writer(sink, chunk);
+    ForEachStoredRun(doc, last.position() + last.length() - 1,
+                     [&writer](QStringView run) { writer.put(run); });
+    writer.finish();
 }
 
 QString TTextAreaLines::wholeText() const {

@@ -5,7 +5,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <iterator>
 
 using textclean::MaxLineLength;
 using textclean::TTextArea;
@@ -109,6 +114,41 @@ private slots:
                 QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Line too long"));
             }
             QVERIFY(endedLines <= 1); // the long line never ends
+        }
+    }
+
+    // Edits leave the document's text stored out of order; reading must still follow the lines.
+    void readsTextAfterEdits() {
+        TTextArea area;
+        area.setPlainText(QStringLiteral("alpha.example\nbeta\ngamma.test\n"));
+        QRandomGenerator random(20261215);
+        const QString pieces[] = {QStringLiteral("x"), QStringLiteral("\n"),
+                                  QStringLiteral("one.two\nthree"), units({0x00A0, 0x2028}),
+                                  QStringLiteral("\r\n\r\nz")};
+        for (int edit = 0; edit < 300; ++edit) {
+            QTextCursor cursor(area.document());
+            const int length = area.document()->characterCount() - 1;
+            cursor.setPosition(random.bounded(length + 1));
+            switch (random.bounded(4)) {
+            case 0:
+                cursor.setPosition(std::min(length, cursor.position() + random.bounded(12)),
+                                   QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                break;
+            case 1:
+                area.undo();
+                break;
+            default:
+                cursor.insertText(pieces[random.bounded(static_cast<int>(std::size(pieces)))]);
+            }
+            const TTextAreaLines lines(area);
+            QStringList each;
+            for (int i = 0; i < lines.count(); ++i) {
+                each << lines.line(i);
+            }
+            for (int chunk : {1, 7, TTextAreaLines::DefaultChunk}) {
+                QCOMPARE(linesOf(lines, chunk), each);
+            }
         }
     }
 
