@@ -102,18 +102,17 @@ void TTextAreaLines::readPieces(const TPieceSink& sink, int chunk) const {
 
 QString TTextAreaLines::wholeText() const {
     const QTextDocument& doc = *area_->document();
-    qsizetype size = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        size += block.length() + 1; // length() counts the block's separator
-    }
+    const int length = doc.characterCount() - 1; // without the document's closing separator
     QString text;
-    text.reserve(size);
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (block != doc.begin()) {
+    text.reserve(length + doc.blockCount() - 1); // each line break grows into two units
+    ForEachStoredRun(doc, length, [&text](QStringView run) {
+        for (qsizetype lineEnd; (lineEnd = run.indexOf(QChar::ParagraphSeparator)) >= 0;) {
+            text += run.first(lineEnd);
             text += u"\r\n";
+            run = run.sliced(lineEnd + 1);
         }
-        text += block.text();
-    }
+        text += run;
+    });
     return text;
 }
 

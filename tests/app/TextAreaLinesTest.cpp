@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -149,6 +150,12 @@ private slots:
             for (int chunk : {1, 7, TTextAreaLines::DefaultChunk}) {
                 QCOMPARE(linesOf(lines, chunk), each);
             }
+            QStringList blocks;
+            for (QTextBlock block = area.document()->begin(); block.isValid();
+                 block = block.next()) {
+                blocks << block.text();
+            }
+            QCOMPARE(lines.wholeText(), blocks.join(QStringLiteral("\r\n")));
         }
     }
 
