@@ -135,14 +135,14 @@ show() { head -c 120 "$1" | od -An -c -w120 | tr -s ' '; }
 same_as_linux() {
   local name=$1 stdin=$2 expected=$3
   shift 3
-  (cd "$inputs" && "$linux_cli" "$@" <"$stdin" >"$work/linux.out" 2>"$work/linux.err")
+  (cd "$inputs" && "$linux_cli" "$@" <"$stdin" >"$work/linux.output" 2>"$work/linux.error")
   local linux_status=$?
-  (cd "$inputs" && "$wine" "$cli_exe" "$@" <"$stdin" >"$work/wine.out" 2>"$work/wine.err")
+  (cd "$inputs" && "$wine" "$cli_exe" "$@" <"$stdin" >"$work/wine.output" 2>"$work/wine.error")
   local wine_status=$?
   local problems=() stream
-  for stream in out err; do
+  for stream in output error; do
     if ! cmp -s "$work/linux.$stream" "$work/wine.$stream"; then
-      problems+=("standard ${stream/err/error} differs: $(cmp "$work/linux.$stream" "$work/wine.$stream" 2>&1)")
+      problems+=("standard $stream differs: $(cmp "$work/linux.$stream" "$work/wine.$stream" 2>&1)")
       if grep -q $'\r' "$work/wine.$stream"; then
         problems+=("the Windows build wrote a CR: not every line ends in LF alone")
       fi
@@ -153,7 +153,7 @@ same_as_linux() {
   if [[ $expected != - ]] && ((wine_status != expected)); then
     problems+=("exit status $wine_status, not $expected")
   fi
-  if [[ ! -s $work/linux.out && ! -s $work/linux.err ]]; then
+  if [[ ! -s $work/linux.output && ! -s $work/linux.error ]]; then
     problems+=("the Linux build printed nothing: the case tests nothing")
   fi
   if ((${#problems[@]} == 0)); then
