@@ -72,10 +72,15 @@ fi
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 
-# A new prefix for every run, so no earlier run or user setting can change what happens.
-# mscoree and mshtml are switched off: Wine would otherwise offer to download its .NET and
-# HTML engines in a dialog box, which nobody here answers.
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A new prefix for every run, so no earlier run or user setting can change what happens, and
+# a home of its own: Wine links the prefix's folders to the home's and writes menu entries
+# there. mscoree and mshtml are switched off: Wine would otherwise offer to download its .NET
+# and HTML engines in a dialog box, which nobody here answers; winemenubuilder, which writes
+# the menu entries, too.
+export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+mkdir "$HOME"
 # Both programs read and print in one known locale; Wine's code page follows it.
 export LC_ALL=C.UTF-8
 mkdir "$WINEPREFIX"
