@@ -367,10 +367,10 @@ INSTANTIATE_TEST_SUITE_P(Files, LargeFilesTest, ::testing::ValuesIn(LargeFilesCa
                          [](const auto& row) { return row.param.name; });
 
 TEST_F(CliTest, FileReplacedWhileReadGivesTheOpenedFilesNamesOnly) {
-    const std::string first = MixedText(3 * BlockSize, 3000, 6);
+    const std::string first = MixedText(3 * BlockSize, 300, 6);
     const std::string path = writeFile("log", first);
     const std::string replacement =
-        writeFile("new", "second.example " + MixedText(BlockSize, 3000, 7));
+        writeFile("new", "second.example" + std::string(2 * BlockSize, ' ') + "late.example");
     bool replaced = false;
     textclean_cli::RunSettings settings;
     settings.beforeRead = [&](std::string_view, std::uint64_t offset) {
