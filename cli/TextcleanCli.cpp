@@ -35,8 +35,8 @@ listed (as readme.md and end), but (example.com) and user@example.com are not.
       --version  display the version and exit
       --         treat every later argument as a FILE
 
-Exit status is 0, or 2 when an option is unknown, a FILE could not be read or the
-output could not be written.
+Exit status is 0, or 2 when an option is unknown, a FILE could not be read, the
+output could not be written or the run failed (out of memory, too many distinct names).
 )";
 
 void WriteText(std::FILE* stream, std::string_view text) {
