@@ -70,6 +70,13 @@ TEST_F(ProgramTest, ReadsAPipeAndAFile) {
     EXPECT_EQ(run.status, 0);
 }
 
+TEST_F(ProgramTest, ReadsAPipeNamedAsAFile) {
+    // A pipe has no positions to read at: it is read from start to end like any file.
+    const Finished run = Shell("printf 'a.b x.y\\n' | " + Cli + " /dev/stdin 2>&1");
+    EXPECT_EQ(run.out, "a.b\nx.y\n");
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST_F(ProgramTest, ExitStatusTwoWhenAFileCannotBeRead) {
     const Finished run = Shell(Cli + " " + Quoted(dir_.string()) + " " + Quoted(pathOf("missing")) +
                                " 2>&1 >/dev/null");
