@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
-#include <limits>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -11,7 +10,6 @@
 #include <windows.h>
 #else
 #include <csignal>
-#include <sys/types.h>
 #endif
 
 namespace textclean_cli {
@@ -55,19 +53,5 @@ std::vector<std::string> ArgumentsAsUtf8(int argc, wchar_t** argv) {
     return args;
 }
 #endif
-
-bool SeekFile(std::FILE* file, std::uint64_t offset) {
-#ifdef _WIN32
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) {
-        return false;
-    }
-    return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-        return false;
-    }
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
 
 } // namespace textclean_cli

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,8 +24,5 @@ bool IsReaderGone(int error) noexcept;
 /// code page. A lone surrogate (no valid UTF-16) turns into U+FFFD.
 std::vector<std::string> ArgumentsAsUtf8(int argc, wchar_t** argv);
 #endif
-
-/// Moves `file` to byte `offset` from its start, also past 2 GiB; false when it cannot.
-bool SeekFile(std::FILE* file, std::uint64_t offset);
 
 } // namespace textclean_cli
