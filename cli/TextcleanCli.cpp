@@ -1,6 +1,7 @@
 #include "TextcleanCli.h"
 
 #include "InputFile.h"
+#include "StandardStreams.h"
 #include "Version.h"
 
 #include <cerrno>

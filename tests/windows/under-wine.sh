@@ -133,9 +133,14 @@ awk 'BEGIN { for (i = 0; i < 400000; i++) printf "host%d.example, and some words
 # The first bytes of a file on one line, control characters and non-ASCII bytes made visible.
 show() { head -c 120 "$1" | od -An -c -w120 | tr -s ' '; }
 
+# A message naming a file ends in the system's own words for what went wrong: "No such file or
+# directory" on Linux, the wording of FormatMessage on Windows (Wine's differs from Windows').
+# Everything else in the message, its line end included, must be the same.
+without_reasons() { sed -E $'s/^(textclean-cli: .+): [^:\r]+(\r?)$/\\1: (reason)\\2/' "$1"; }
+
 # Runs both programs in the inputs' folder with the arguments and standard input given, and
-# compares standard output, standard error and exit status byte for byte. With a status
-# given, both must also end with it.
+# compares standard output, standard error (but for the system's reasons) and exit status
+# byte for byte. With a status given, both must also end with it.
 # Usage: same_as_linux NAME STDIN EXPECTED_STATUS|- ARG...
 same_as_linux() {
   local name=$1 stdin=$2 expected=$3
@@ -144,10 +149,12 @@ same_as_linux() {
   local linux_status=$?
   (cd "$inputs" && "$wine" "$cli_exe" "$@" <"$stdin" >"$work/wine.output" 2>"$work/wine.error")
   local wine_status=$?
+  without_reasons "$work/linux.error" >"$work/linux.messages"
+  without_reasons "$work/wine.error" >"$work/wine.messages"
   local problems=() stream
-  for stream in output error; do
+  for stream in output messages; do
     if ! cmp -s "$work/linux.$stream" "$work/wine.$stream"; then
-      problems+=("standard $stream differs: $(cmp "$work/linux.$stream" "$work/wine.$stream" 2>&1)")
+      problems+=("standard ${stream/messages/error} differs: $(cmp "$work/linux.$stream" "$work/wine.$stream" 2>&1)")
       if grep -q $'\r' "$work/wine.$stream"; then
         problems+=("the Windows build wrote a CR: not every line ends in LF alone")
       fi
