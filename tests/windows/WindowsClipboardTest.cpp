@@ -168,6 +168,14 @@ std::optional<std::u16string> ReadUnicodeBlock(HWND window) {
     return units;
 }
 
+constexpr std::u16string_view PreviousText = u"previous content";
+
+/// Whether the block holds `text` and then a terminating NUL (whatever may follow).
+bool HoldsText(const std::optional<std::u16string>& block, std::u16string_view text) {
+    return block && block->size() > text.size() && block->starts_with(text) &&
+           (*block)[text.size()] == u'\0';
+}
+
 std::string Show(std::u16string_view units) {
     std::string shown;
     for (const char16_t unit : units) {
@@ -244,7 +252,7 @@ struct TCopyCase {
 /// do, sees the text up to it; one that goes by GlobalSize sees all of it.
 void CopyPutsTheText(HWND window, const TCopyCase& test) {
     std::vector<std::string> problems;
-    if (!PutPrevious(window, u"previous content")) {
+    if (!PutPrevious(window, PreviousText)) {
         Report(test.name, {"could not fill the clipboard beforehand"});
         return;
     }
@@ -255,14 +263,11 @@ void CopyPutsTheText(HWND window, const TCopyCase& test) {
     } catch (const std::exception& error) {
         problems.push_back(std::string("Copy failed: ") + error.what());
     }
-    const std::optional<std::u16string> block = ReadUnicodeBlock(window);
-    std::u16string expected = test.text;
-    expected += u'\0';
-    if (!block) {
+    if (const std::optional<std::u16string> block = ReadUnicodeBlock(window); !block) {
         problems.emplace_back("the clipboard holds no Unicode text");
-    } else if (block->size() < expected.size() ||
-               block->compare(0, expected.size(), expected) != 0) {
-        problems.push_back("the clipboard holds " + Show(*block) + ", not " + Show(expected));
+    } else if (!HoldsText(block, test.text)) {
+        problems.push_back("the clipboard holds " + Show(*block) + ", not " + Show(test.text) +
+                           "<0000>");
     }
     if (IsClipboardFormatAvailable(MarkerFormat())) {
         problems.emplace_back("the previous content's other format is still there");
@@ -278,7 +283,7 @@ void CopyPutsTheText(HWND window, const TCopyCase& test) {
 struct TFailureCase {
     const char* name;
     Failure failure;    ///< the call made to fail; with None, another thread holds the clipboard
-    const char* thrown; ///< what Copy throws: its message, "bad_alloc" or nullptr for nothing
+    const char* thrown; ///< what Copy throws: its message, "bad_alloc" or "nothing"
     bool unchanged;     ///< the clipboard keeps its previous content
 };
 
@@ -286,7 +291,7 @@ struct TFailureCase {
 /// text not prepared, the clipboard is left as it was.
 void FailedCopy(HWND window, const TFailureCase& test) {
     std::vector<std::string> problems;
-    if (!PutPrevious(window, u"previous content")) {
+    if (!PutPrevious(window, PreviousText)) {
         Report(test.name, {"could not fill the clipboard beforehand"});
         return;
     }
@@ -313,7 +318,7 @@ void FailedCopy(HWND window, const TFailureCase& test) {
     if (holder) {
         holder->release();
     }
-    if (thrown != (test.thrown != nullptr ? test.thrown : "nothing")) {
+    if (thrown != test.thrown) {
         problems.push_back("Copy threw " + thrown);
     }
     if (!state.live.empty()) {
@@ -323,8 +328,8 @@ void FailedCopy(HWND window, const TFailureCase& test) {
         if (GetClipboardSequenceNumber() != sequence) {
             problems.emplace_back("the clipboard was changed");
         }
-        const std::optional<std::u16string> block = ReadUnicodeBlock(window);
-        if (!block || block->compare(0, 17, std::u16string(u"previous content\0", 17)) != 0) {
+        if (const std::optional<std::u16string> block = ReadUnicodeBlock(window);
+            !HoldsText(block, PreviousText)) {
             problems.push_back("the clipboard holds " + (block ? Show(*block) : "no text"));
         }
     }
@@ -359,7 +364,7 @@ int main() {
         {"no memory", Failure::GlobalAlloc, "bad_alloc", true},
         {"block cannot be locked", Failure::GlobalLock, "bad_alloc", true},
         // Whether the clipboard took the block is not examined, but the block must not leak.
-        {"clipboard refuses the block", Failure::SetClipboardData, nullptr, false},
+        {"clipboard refuses the block", Failure::SetClipboardData, "nothing", false},
     };
     for (const TFailureCase& test : failureCases) {
         FailedCopy(window, test);

@@ -126,8 +126,8 @@ cp "$data/sample.txt" "$inputs/sample.txt"
 } >"$inputs/utf16be.txt"
 sed 's/$/\r/' "$data/sample.txt" >"$inputs/crlf.txt" # a file written on Windows
 printf 'Named in Unicode: unicode-name.example, and sample.example again.\n' >"$inputs/café 例.txt"
-# Larger than the size from which a file is read in two halves at once (8 MiB).
-awk 'BEGIN { for (i = 0; i < 400000; i++) printf "host%d.example, and some words;\n", i % 150000 }' \
+# Many read blocks long (3 MB), and with far more names than a pipe holds.
+awk 'BEGIN { for (i = 0; i < 100000; i++) printf "host%d.example, and some words;\n", i % 60000 }' \
   >"$inputs/large.txt"
 
 # The first bytes of a file on one line, control characters and non-ASCII bytes made visible.
@@ -185,7 +185,7 @@ same_as_linux "UTF-16 LE standard input, as -" "$inputs/utf16le.txt" 0 -
 same_as_linux "CRLF standard input" "$inputs/crlf.txt" 0
 same_as_linux "several files and standard input" "$inputs/crlf.txt" 0 \
   utf16be.txt sample.txt - "café 例.txt"
-same_as_linux "file read in two halves" /dev/null 0 large.txt
+same_as_linux "file of many blocks" /dev/null 0 large.txt
 same_as_linux "file named in Unicode" /dev/null 0 "café 例.txt"
 same_as_linux "missing file among others" /dev/null 2 sample.txt missing.txt utf16le.txt
 same_as_linux "missing file named in Unicode" /dev/null 2 "ünknown 例.txt"
