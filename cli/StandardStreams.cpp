@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cwchar>
 
 #ifdef _WIN32
+#include <cwchar>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdio>
+
+#ifdef _WIN32
 #include <string>
 #include <vector>
+#endif
 
 namespace textclean_cli {
 
