@@ -6,6 +6,7 @@
 #include "Splitter.h"
 #include "TextArea.h"
 #include "TextAreaLines.h"
+#include "WaitCursor.h"
 
 #ifdef _WIN32
 #include "WindowsClipboard.h"
@@ -53,15 +54,6 @@ QIcon picture(const char* file) {
 std::u16string_view unitsOf(const QString& text) {
     return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
-
-// Shows the wait cursor for as long as it lives.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // Keeps an area's edits out of its undo history for as long as it lives.
 class TUndoPause {
@@ -447,7 +439,7 @@ void TTextCleanBox::pasteArea(TTextArea& area) {
 }
 
 void TTextCleanBox::clearArea(TTextArea& area) {
-    TTextAreaLines(area).clear();
+    area.removeAllText();
 }
 
 } // namespace textclean
