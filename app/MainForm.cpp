@@ -17,9 +17,11 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QUrl>
 #include <algorithm>
 #include <domain_extraction/DomainCollector.h>
@@ -153,6 +155,16 @@ TErrorMessage EmptySourceMessage() {
     return {QStringLiteral("Error"), QStringLiteral("Please enter some text first!"), true};
 }
 
+QString NameCountText(qsizetype names) {
+    if (names == 0) {
+        return QStringLiteral("No names");
+    }
+    if (names == 1) {
+        return QStringLiteral("1 name");
+    }
+    return QLocale().toString(static_cast<qlonglong>(names)) + QStringLiteral(" names");
+}
+
 QIcon ProgramIcon() {
     registerResources();
     QIcon icon(QStringLiteral(":/icons/textclean.svg"));
@@ -176,6 +188,7 @@ TTextCleanBox::TTextCleanBox(TPlatformServices services, QWidget* parent)
     registerResources();
     buildControls();
     wireCommands();
+    addCleanShortcut();
     setTabChain();
     trackDefaultButton();
     Src->setFocus();
@@ -255,7 +268,8 @@ void TTextCleanBox::buildControls() {
                                   {10, 131, 75, 41},
                                   "clean.svg",
                                   16,
-                                  QStringLiteral("Clean the domain names in the Source text area"),
+                                  QStringLiteral("Clean the domain names in the Source text area "
+                                                 "(Ctrl+Enter)"),
                                   QStringLiteral("Clean")});
     BitBtn3->setDefault(true);
     BitBtn4 = makeButton(Panel1, {"BitBtn4",
@@ -330,7 +344,7 @@ void TTextCleanBox::buildControls() {
     auto* footer = new QHBoxLayout(Panel2);
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(0);
-    footer->addStretch(1);
+    addNameCount(*footer);
     footer->addWidget(Panel6);
 
     auto* panes = new QHBoxLayout;
@@ -389,7 +403,36 @@ void TTextCleanBox::trackDefaultButton() {
     });
 }
 
+void TTextCleanBox::addNameCount(QBoxLayout& footer) {
+    nameCount_ = new QLabel(footer.parentWidget());
+    nameCount_->setObjectName(QStringLiteral("NameCount"));
+    nameCount_->setAccessibleDescription(QStringLiteral("Names listed by the last Clean"));
+    // Takes the free part of the footer and never pushes the labels at its right end.
+    nameCount_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    nameCount_->setContentsMargins(4, 0, 0, 0);
+    footer.addWidget(nameCount_, 1);
+}
+
+void TTextCleanBox::showNameCount(qsizetype names) {
+    // The label's accessible name is its text, so a screen reader is told of every change
+    // (Qt 6.4 has no announcement of its own).
+    nameCount_->setText(NameCountText(names));
+}
+
+void TTextCleanBox::hideNameCount() {
+    nameCount_->clear();
+}
+
+void TTextCleanBox::addCleanShortcut() {
+    auto* clean = new QShortcut(this);
+    clean->setObjectName(QStringLiteral("CleanShortcut"));
+    clean->setKeys(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(clean, &QShortcut::activated, this, [this] { runCommand([this] { BitBtn3Click(); }); });
+}
+
 void TTextCleanBox::BitBtn3Click() {
+    hideNameCount();
     const TTextAreaLines source(*Src);
     if (source.count() == 0) {
         messageBoxes_->showError(this, EmptySourceMessage());
@@ -403,6 +446,7 @@ void TTextCleanBox::BitBtn3Click() {
     // (it would cost more than the names themselves).
     const TUndoPause noUndo(*Dest);
     destination.appendLines(names);
+    showNameCount(names.count(u'\n'));
 }
 
 void TTextCleanBox::BitBtn4Click() {
@@ -425,6 +469,7 @@ void TTextCleanBox::BitBtn6Click() {
 }
 void TTextCleanBox::clearBtn2Click() {
     clearArea(*Dest);
+    hideNameCount();
 }
 void TTextCleanBox::Label2Click() {
     linkOpener_->open(QUrl(QString::fromLatin1(ProviderUrl)));
