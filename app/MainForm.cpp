@@ -3,6 +3,7 @@
 #include "AppConfig.h"
 #include "LinkLabel.h"
 #include "QtServices.h"
+#include "ScreenCentring.h"
 #include "Splitter.h"
 #include "TextArea.h"
 #include "TextAreaLines.h"
@@ -362,9 +363,7 @@ void TTextCleanBox::buildControls() {
     resize(ClientSize);
     setMinimumSize(MinClientSize);
     if (const QScreen* screen = this->screen()) {
-        QRect place(QPoint(), ClientSize);
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
+        CentreOnScreen(*this, *screen);
     }
 }
 

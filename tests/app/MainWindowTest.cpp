@@ -129,6 +129,19 @@ private slots:
         QVERIFY(window.BitBtn3->isDefault());
     }
 
+    // By the outer frame where the platform draws one (offscreen draws a thin one).
+    void windowIsCentredOnTheScreen() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        const QPoint screenCentre = shown.window->screen()->availableGeometry().center();
+        QTRY_VERIFY2((shown.window->frameGeometry().center() - screenCentre).manhattanLength() <= 1,
+                     qPrintable(QStringLiteral("frame at %1,%2 %3x%4")
+                                    .arg(shown.window->frameGeometry().x())
+                                    .arg(shown.window->frameGeometry().y())
+                                    .arg(shown.window->frameGeometry().width())
+                                    .arg(shown.window->frameGeometry().height())));
+    }
+
     void layoutAtTheInitialSize_data() {
         QTest::addColumn<QString>("parentName");
         QTest::addColumn<QRect>("place");
