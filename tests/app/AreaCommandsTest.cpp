@@ -227,12 +227,14 @@ private slots:
 
     // Clean replaces Destination as a whole, with no undo step, as loading a text does.
     void cleanLeavesNoUndoStepInDestination() {
-        window_->Dest->setPlainText(QStringLiteral("typed"));
-        QTest::keyClicks(window_->Dest, QStringLiteral(" more"));
-        window_->Src->setPlainText(QStringLiteral("a.example"));
+        auto* source = window_->findChild<textclean::TTextArea*>(QStringLiteral("Src"));
+        auto* destination = window_->findChild<textclean::TTextArea*>(QStringLiteral("Dest"));
+        destination->setPlainText(QStringLiteral("typed"));
+        QTest::keyClicks(destination, QStringLiteral(" more"));
+        source->setPlainText(QStringLiteral("a.example"));
         window_->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
-        QCOMPARE(window_->Dest->toPlainText(), QStringLiteral("a.example\n"));
-        QVERIFY(!window_->Dest->document()->isUndoAvailable());
+        QCOMPARE(destination->toPlainText(), QStringLiteral("a.example\n"));
+        QVERIFY(!destination->document()->isUndoAvailable());
     }
 
     void clearOfSourceThenCleanShowsTheErrorBox() {

@@ -22,6 +22,7 @@ using textclean::EmptySourceMessage;
 using textclean::NameCountText;
 using textclean::TErrorMessage;
 using textclean::TSplitter;
+using textclean::TTextArea;
 using textclean::TTextAreaLines;
 using textclean::TTextCleanBox;
 using textclean::testing::TFakeServices;
@@ -565,7 +566,6 @@ private slots:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         TShownWindow shown;
         QVERIFY(shown.show());
-        TTextCleanBox& window = *shown.window;
         auto* count = shown.find<QLabel>("NameCount");
         QVERIFY(count != nullptr);
         QVERIFY(count->text().isEmpty());
@@ -574,7 +574,7 @@ private slots:
         for (int i = 0; i < 1234; ++i) {
             source += QStringLiteral("host%1.example, host%1.example\n").arg(i);
         }
-        window.Src->setPlainText(source);
+        shown.find<TTextArea>("Src")->setPlainText(source);
         shown.find<QPushButton>("BitBtn3")->click();
         QCOMPARE(count->text(), QStringLiteral("1,234 names"));
         QVERIFY(count->isVisible());
@@ -588,13 +588,13 @@ private slots:
 
         shown.find<QPushButton>("clearBtn1")->click();
         QCOMPARE(count->text(), QStringLiteral("1,234 names")); // Source is not what it counts
-        window.Src->setPlainText(QStringLiteral("a.example, words"));
+        shown.find<TTextArea>("Src")->setPlainText(QStringLiteral("a.example, words"));
         shown.find<QPushButton>("BitBtn3")->click();
         QCOMPARE(count->text(), QStringLiteral("1 name"));
         shown.find<QPushButton>("clearBtn2")->click();
         QVERIFY(count->text().isEmpty());
 
-        window.Src->setPlainText(QStringLiteral("no names here"));
+        shown.find<TTextArea>("Src")->setPlainText(QStringLiteral("no names here"));
         shown.find<QPushButton>("BitBtn3")->click();
         QCOMPARE(count->text(), QStringLiteral("No names"));
         shown.find<QPushButton>("clearBtn1")->click();
@@ -623,15 +623,16 @@ private slots:
         QFETCH(int, modifiers);
         TShownWindow shown;
         QVERIFY(shown.show());
-        TTextCleanBox& window = *shown.window;
-        window.Src->setPlainText(QStringLiteral("b.example a.example"));
-        window.Dest->setPlainText(QStringLiteral("old"));
+        shown.find<TTextArea>("Src")->setPlainText(QStringLiteral("b.example a.example"));
+        shown.find<TTextArea>("Dest")->setPlainText(QStringLiteral("old"));
         QWidget* focused = shown.control(focus);
         focused->setFocus();
         QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(window.Dest->toPlainText(), QStringLiteral("b.example\na.example\n"));
-        QCOMPARE(window.Src->toPlainText(), QStringLiteral("b.example a.example"));
-        QVERIFY(window.isVisible());
+        QCOMPARE(shown.find<TTextArea>("Dest")->toPlainText(),
+                 QStringLiteral("b.example\na.example\n"));
+        QCOMPARE(shown.find<TTextArea>("Src")->toPlainText(),
+                 QStringLiteral("b.example a.example"));
+        QVERIFY(shown.window->isVisible());
         QCOMPARE(QApplication::focusWidget(), focused);
         QVERIFY(shown.fakes.messageBoxes.shown.empty());
     }
@@ -640,14 +641,13 @@ private slots:
     void closedPaneLeavesTheTabCycle() {
         TShownWindow shown;
         QVERIFY(shown.show());
-        TTextCleanBox& window = *shown.window;
-        window.Src->setFocus();
+        shown.find<TTextArea>("Src")->setFocus();
         dragSplitter(shown.find<TSplitter>("Splitter1"), -240);
         QTRY_COMPARE(shown.find("Panel3")->width(), 0);
         QTRY_COMPARE(shown.find("Splitter1")->x(), 0);
         QVERIFY(!shown.find("Panel3")->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
-        QVERIFY(window.Src->toPlainText().isEmpty());
+        QVERIFY(shown.find<TTextArea>("Src")->toPlainText().isEmpty());
 
         shown.find("BitBtn3")->setFocus();
         const QStringList withoutSource = {QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"),
