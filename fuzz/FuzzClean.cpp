@@ -3,6 +3,7 @@
 // endian, lines cut at U+000A) and as UTF-8 bytes. Any difference aborts.
 
 #include "CollectorTesting.h"
+#include "Pieces.h"
 #include "ReferenceClean.h"
 #include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainCollector.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using testing_support::Joined;
+
 void Require(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "core and reference differ: %s\n", what);
@@ -30,7 +33,7 @@ class Cutter {
 public:
     explicit Cutter(std::uint32_t seed)
         : state_(seed * 2654435761u + 1) {}
-    std::size_t next(std::size_t left) {
+    std::size_t operator()(std::size_t left) {
         state_ = state_ * 1103515245u + 12345u;
         const std::uint32_t r = state_ >> 16;
         const std::size_t most = (r & 3) == 0 ? 2 : (r & 3) == 1 ? 17 : (r & 3) == 2 ? 70 : 200;
@@ -41,29 +44,6 @@ public:
 private:
     std::uint32_t state_;
 };
-
-// Feeds the text in pieces, each copied to a block of its exact size.
-template <class Char, class Feed>
-void FeedInPieces(std::basic_string_view<Char> text, Cutter& cutter, Feed feed) {
-    while (!text.empty()) {
-        const std::size_t n = cutter.next(text.size());
-        const std::unique_ptr<Char[]> piece(new Char[n]);
-        text.copy(piece.get(), n);
-        feed(std::basic_string_view<Char>(piece.get(), n));
-        text.remove_prefix(n);
-    }
-}
-
-std::string Joined(const std::vector<std::u16string>& names) {
-    std::string out;
-    for (const std::u16string& name : names) {
-        for (const char16_t c : name) {
-            out += static_cast<char>(c);
-        }
-        out += '\n';
-    }
-    return out;
-}
 
 // Lenient UTF-8 decoding: every byte that is not part of a valid sequence becomes
 // U+FFFD, which, like the byte itself, neither splits tokens nor may stand in a name.
@@ -122,13 +102,8 @@ std::vector<std::u16string> CutLines(const std::u16string& text) {
 }
 
 void CheckUtf16(const std::vector<std::u16string>& lines, Cutter& cutter) {
-    std::vector<std::unique_ptr<char16_t[]>> blocks;
-    std::vector<std::u16string_view> views;
-    for (const std::u16string& line : lines) {
-        blocks.emplace_back(new char16_t[line.size()]);
-        line.copy(blocks.back().get(), line.size());
-        views.emplace_back(blocks.back().get(), line.size());
-    }
+    const testing_support::ExactLines exact(lines);
+    const std::vector<std::u16string_view>& views = exact.views();
 
     const std::vector<std::u16string> tokens = reference::SplitTokens(lines);
     const std::vector<domain_extraction::StringCont> cut =
@@ -150,7 +125,8 @@ void CheckUtf16(const std::vector<std::u16string>& lines, Cutter& cutter) {
             "CleanDomains");
     domain_extraction::DomainCollector collector;
     for (const std::u16string_view line : views) {
-        FeedInPieces(line, cutter, [&](std::u16string_view p) { collector.feedUtf16(p); });
+        testing_support::FeedInPieces(line, cutter,
+                                      [&](std::u16string_view p) { collector.feedUtf16(p); });
         collector.endToken();
     }
     Require(collector.joined() == Joined(expected), "UTF-16 in pieces");
@@ -164,7 +140,8 @@ void CheckUtf8(std::string_view bytes, Cutter& cutter) {
         if (baseline) {
             domain_extraction::detail::UseBaselineClassifier(collector);
         }
-        FeedInPieces(bytes, cutter, [&](std::string_view p) { collector.feedUtf8(p); });
+        testing_support::FeedInPieces(bytes, cutter,
+                                      [&](std::string_view p) { collector.feedUtf8(p); });
         collector.endToken();
         Require(collector.joined() == expected, "UTF-8 in pieces");
     }

@@ -7,6 +7,7 @@
 
 #include "CollectorTesting.h"
 #include "ExactBuffer.h"
+#include "Pieces.h"
 #include "ReferenceClean.h"
 #include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainCollector.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using testing_support::ExactBuffer;
+using testing_support::Joined;
 
 class TextMaker {
 public:
@@ -143,23 +145,9 @@ std::string ToUtf8(const std::u16string& s, TextMaker& maker) {
 template <class Char, class Feed>
 void FeedInPieces(std::basic_string_view<Char> text, TextMaker& maker, Feed feed) {
     const std::size_t most = maker.pick(0, 2) == 0 ? 3 : 150;
-    while (!text.empty()) {
-        const std::size_t n = std::min(text.size(), maker.pick(0, most));
-        const ExactBuffer<Char> piece(text.substr(0, n));
-        feed(piece.view());
-        text.remove_prefix(n);
-    }
-}
-
-std::string Joined(const std::vector<std::u16string>& names) {
-    std::string out;
-    for (const std::u16string& name : names) {
-        for (const char16_t c : name) {
-            out += static_cast<char>(c); // accepted names are ASCII
-        }
-        out += '\n';
-    }
-    return out;
+    testing_support::FeedInPieces(
+        text, [&maker, most](std::size_t left) { return std::min(left, maker.pick(0, most)); },
+        feed);
 }
 
 void CompareOne(std::uint32_t seed) {
