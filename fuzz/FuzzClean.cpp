@@ -1,13 +1,12 @@
-// The fast core against the literal reference. The input's first two bytes choose how
-// the text is cut into pieces; the rest is read twice: as UTF-16 code units (little
-// endian, lines cut at U+000A) and as UTF-8 bytes. Any difference aborts.
+// The Clean engine (DomainCollector) against the literal CleanDomains. The input's first
+// two bytes choose how the text is cut into pieces; the rest is read twice: as UTF-16
+// code units (little endian, lines cut at U+000A) and as UTF-8 bytes. Any difference
+// aborts.
 
 #include "CollectorTesting.h"
 #include "Pieces.h"
-#include "ReferenceClean.h"
 #include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainCollector.h"
-#include "domain_extraction/DomainName.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +22,7 @@ using testing_support::Joined;
 
 void Require(bool ok, const char* what) {
     if (!ok) {
-        std::fprintf(stderr, "core and reference differ: %s\n", what);
+        std::fprintf(stderr, "the engine and the literal reading differ: %s\n", what);
         std::abort();
     }
 }
@@ -105,24 +104,8 @@ void CheckUtf16(const std::vector<std::u16string>& lines, Cutter& cutter) {
     const testing_support::ExactLines exact(lines);
     const std::vector<std::u16string_view>& views = exact.views();
 
-    const std::vector<std::u16string> tokens = reference::SplitTokens(lines);
-    const std::vector<domain_extraction::StringCont> cut =
-        domain_extraction::SplitTokens(std::span<const std::u16string_view>(views));
-    Require(cut.size() == tokens.size(), "number of tokens");
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        Require(cut[i].Text == tokens[i], "token");
-        std::u16string mine = tokens[i];
-        std::u16string theirs = tokens[i];
-        mine.shrink_to_fit();
-        Require(domain_extraction::IsDomainName(mine) == reference::IsDomainName(theirs),
-                "domain-name test result");
-        Require(mine == theirs, "token after the domain-name test");
-    }
-
-    const std::vector<std::u16string> expected = reference::CleanDomains(lines);
-    Require(domain_extraction::CleanDomains(std::span<const std::u16string_view>(views)) ==
-                expected,
-            "CleanDomains");
+    const std::vector<std::u16string> expected =
+        domain_extraction::CleanDomains(std::span<const std::u16string_view>(views));
     domain_extraction::DomainCollector collector;
     for (const std::u16string_view line : views) {
         testing_support::FeedInPieces(line, cutter,
@@ -134,7 +117,7 @@ void CheckUtf16(const std::vector<std::u16string>& lines, Cutter& cutter) {
 
 void CheckUtf8(std::string_view bytes, Cutter& cutter) {
     const std::vector<std::u16string> lines{DecodeUtf8(bytes)};
-    const std::string expected = Joined(reference::CleanDomains(lines));
+    const std::string expected = Joined(domain_extraction::CleanDomains(lines));
     for (const bool baseline : {false, true}) {
         domain_extraction::DomainCollector collector;
         if (baseline) {

@@ -112,7 +112,8 @@ void CleanUtf16(benchmark::State& state) {
              });
 }
 
-// The window's road: the whole text as lines of wide strings, names back as wide strings.
+// The literal reading (CleanDomains), token by token, on the text cut into lines: the
+// scale of what the engine saves.
 void CleanDomainsLines(benchmark::State& state) {
     const std::u16string_view text = Utf16Text();
     std::vector<std::u16string_view> lines;

@@ -1,5 +1,5 @@
-// The fast core against the literal reference, on seeded random texts built to hit every
-// class of character: delimiters (all of C0, space, ',' ';'), dots, letters, digits,
+// The Clean engine (DomainCollector) against the literal CleanDomains, on seeded random texts built
+// to hit every class of character: delimiters (all of C0, space, ',' ';'), dots, letters, digits,
 // hyphens, other ASCII punctuation, DEL and the C1 range, the no-break space, other
 // non-ASCII units, surrogate pairs and lone surrogates, and long runs around the length
 // limit and the 64-byte blocks. Both the UTF-16 and the UTF-8 paths are fed in random
@@ -8,10 +8,8 @@
 #include "CollectorTesting.h"
 #include "ExactBuffer.h"
 #include "Pieces.h"
-#include "ReferenceClean.h"
 #include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainCollector.h"
-#include "domain_extraction/DomainName.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -154,34 +152,10 @@ void CompareOne(std::uint32_t seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TextMaker maker(seed);
     const std::vector<std::u16string> lines = maker.lines();
-    std::vector<ExactBuffer<char16_t>> buffers;
-    for (const std::u16string& line : lines) {
-        buffers.emplace_back(line);
-    }
-    std::vector<std::u16string_view> views;
-    for (const auto& b : buffers) {
-        views.push_back(b.view());
-    }
-
-    const std::vector<std::u16string> tokens = reference::SplitTokens(lines);
-    std::vector<domain_extraction::StringCont> expectedTokens;
-    for (const std::u16string& t : tokens) {
-        expectedTokens.push_back({t});
-    }
-    ASSERT_EQ(domain_extraction::SplitTokens(std::span<const std::u16string_view>(views)),
-              expectedTokens);
-
-    for (const std::u16string& t : tokens) {
-        std::u16string mine = t;
-        std::u16string theirs = t;
-        mine.shrink_to_fit();
-        ASSERT_EQ(domain_extraction::IsDomainName(mine), reference::IsDomainName(theirs));
-        ASSERT_EQ(mine, theirs);
-    }
-
-    const std::vector<std::u16string> expected = reference::CleanDomains(lines);
-    ASSERT_EQ(domain_extraction::CleanDomains(std::span<const std::u16string_view>(views)),
-              expected);
+    const testing_support::ExactLines exact(lines);
+    const std::vector<std::u16string_view>& views = exact.views();
+    const std::vector<std::u16string> expected =
+        domain_extraction::CleanDomains(std::span<const std::u16string_view>(views));
     const std::string expectedJoined = Joined(expected);
 
     domain_extraction::DomainCollector wide;
@@ -241,7 +215,7 @@ void CompareOne(std::uint32_t seed) {
 
 class DifferentialTest : public testing::TestWithParam<std::uint32_t> {};
 
-TEST_P(DifferentialTest, CoreAgreesWithReference) {
+TEST_P(DifferentialTest, EngineAgreesWithCleanDomains) {
     constexpr std::uint32_t SeedsPerBatch = 100;
     for (std::uint32_t i = 0; i < SeedsPerBatch; ++i) {
         CompareOne(GetParam() * SeedsPerBatch + i);
