@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utf8.h>
 #include <vector>
 
 namespace {
@@ -44,50 +44,6 @@ private:
     std::uint32_t state_;
 };
 
-// Lenient UTF-8 decoding: every byte that is not part of a valid sequence becomes
-// U+FFFD, which, like the byte itself, neither splits tokens nor may stand in a name.
-std::u16string DecodeUtf8(std::string_view in) {
-    std::u16string out;
-    for (std::size_t i = 0; i < in.size();) {
-        const auto b = static_cast<unsigned char>(in[i]);
-        std::size_t n = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF) {
-            n = 2, c = b & 0x1Fu, least = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            n = 3, c = b & 0x0Fu, least = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            n = 4, c = b & 0x07u, least = 0x10000;
-        }
-        bool ok = n != 0 && i + n <= in.size();
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            const auto t = static_cast<unsigned char>(in[i + k]);
-            ok = (t & 0xC0u) == 0x80u;
-            c = (c << 6) | (t & 0x3Fu);
-        }
-        ok = ok && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-        if (!ok) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += n;
-    }
-    return out;
-}
-
 std::vector<std::u16string> CutLines(const std::u16string& text) {
     std::vector<std::u16string> lines(1);
     for (const char16_t c : text) {
@@ -116,7 +72,9 @@ void CheckUtf16(const std::vector<std::u16string>& lines, Cutter& cutter) {
 }
 
 void CheckUtf8(std::string_view bytes, Cutter& cutter) {
-    const std::vector<std::u16string> lines{DecodeUtf8(bytes)};
+    // Each invalid sequence becomes U+FFFD, which, like its bytes, neither splits tokens
+    // nor may stand in a name.
+    const std::vector<std::u16string> lines{utf8::utf8to16(utf8::replace_invalid(bytes))};
     const std::string expected = Joined(domain_extraction::CleanDomains(lines));
     for (const bool baseline : {false, true}) {
         domain_extraction::DomainCollector collector;

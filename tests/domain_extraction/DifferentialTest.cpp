@@ -12,7 +12,9 @@
 #include "domain_extraction/DomainCollector.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
+#include <utf8.h>
 
 namespace {
 
@@ -111,29 +113,15 @@ std::string ToUtf8(const std::u16string& s, TextMaker& maker) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char32_t u = s[i];
-        const auto put = [&out](char32_t b) {
-            out += static_cast<char>(static_cast<unsigned char>(b));
-        };
-        if (u < 0x80) {
-            put(u);
-        } else if (u < 0x800) {
-            put(0xC0 | (u >> 6));
-            put(0x80 | (u & 0x3F));
-        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-                   s[i + 1] <= 0xDFFF) {
-            const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
+            utf8::append(0x10000 + ((u - 0xD800) << 10) + (s[++i] - 0xDC00u),
+                         std::back_inserter(out));
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             static const char* const Invalid[] = {"\xed\xa0\x80", "\xff", "\x80", "\xc0\xae"};
             out += Invalid[maker.pick(0, 3)];
         } else {
-            put(0xE0 | (u >> 12));
-            put(0x80 | ((u >> 6) & 0x3F));
-            put(0x80 | (u & 0x3F));
+            utf8::append(u, std::back_inserter(out));
         }
     }
     return out;
