@@ -35,6 +35,7 @@ DOMAIN_EXTRACTION_ALWAYS_INLINE void Prefetch(const void* p) noexcept {
 /// without reading the names again; the full 32 bits spare nearly every comparison.
 /// Fresh memory is costly (every new page faults), so the table runs fairly full and the
 /// block of names grows in place where the allocator can.
+// absl::flat_hash_set over the same slots took 15% more CPU (bench/core 65.3 vs 56.6 ms): kept.
 class NameSet {
 public:
     NameSet();
@@ -71,6 +72,7 @@ public:
     std::size_t size() const noexcept { return count_; }
     std::string_view joined() const noexcept { return {names_, used_}; }
 
+    // XXH3 (libxxhash) in its place took 7% more CPU (bench/core 60.7 vs 56.6 ms): kept.
     static std::uint64_t Hash(const char* p, std::size_t length) noexcept;
 
 private:
