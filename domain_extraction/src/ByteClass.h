@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 // DOMAIN_EXTRACTION_NO_SIMD builds the portable code only (to test it on any machine).
@@ -68,7 +69,7 @@ struct ByteRuns {
         std::uint8_t first;
         std::uint8_t last;
     };
-    Run runs[8] = {};
+    Run runs[16] = {};
     std::size_t count = 0;
 };
 
@@ -80,6 +81,9 @@ constexpr ByteRuns RunsOf(bool (*inClass)(std::uint8_t) noexcept) {
         }
         if (r.count != 0 && r.runs[r.count - 1].last + 1u == b) {
             r.runs[r.count - 1].last = static_cast<std::uint8_t>(b);
+        } else if (r.count == std::size(r.runs)) {
+            r.count = std::size(r.runs) + 1; // no room: reported by the static_assert below
+            return r;
         } else {
             r.runs[r.count++] = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)};
         }
@@ -89,6 +93,9 @@ constexpr ByteRuns RunsOf(bool (*inClass)(std::uint8_t) noexcept) {
 
 inline constexpr ByteRuns DelimiterRuns = RunsOf(IsDelimiterByte);
 inline constexpr ByteRuns NameRuns = RunsOf(IsNameByte);
+static_assert(DelimiterRuns.count <= std::size(ByteRuns{}.runs) &&
+                  NameRuns.count <= std::size(ByteRuns{}.runs),
+              "the byte rules need more runs than ByteRuns holds");
 
 #if defined(DOMAIN_EXTRACTION_SSE2)
 
