@@ -77,16 +77,22 @@ int main(int argc, char* argv[]) {
     textclean::TTextCleanBox window(textclean::TPlatformServices{nullptr, nullptr, &boxes});
     window.show();
     QCoreApplication::processEvents();
+    auto* source = window.findChild<textclean::TTextArea*>(QStringLiteral("Src"));
+    auto* destination = window.findChild<textclean::TTextArea*>(QStringLiteral("Dest"));
+    if (source == nullptr || destination == nullptr) {
+        std::fprintf(stderr, "the window has no Src or Dest area\n");
+        return 1;
+    }
 
     constexpr int Rounds = 3;
     double bestSet = std::numeric_limits<double>::max();
     double bestClean = std::numeric_limits<double>::max();
     long worstExtraKiB = 0;
     for (int round = 0; round < Rounds; ++round) {
-        window.Src->clear();
-        window.Dest->clear();
+        source->clear();
+        destination->clear();
         QCoreApplication::processEvents();
-        bestSet = std::min(bestSet, millisecondsOf([&] { window.Src->setPlainText(text); }));
+        bestSet = std::min(bestSet, millisecondsOf([&] { source->setPlainText(text); }));
 
         malloc_trim(0);
         const long before = statusKiB("VmRSS:");
@@ -100,11 +106,11 @@ int main(int argc, char* argv[]) {
 
     // What the text area alone takes to receive Clean's result: the part of Clean's time
     // that no reading or cleaning can remove.
-    const QString names = window.Dest->toPlainText();
+    const QString names = destination->toPlainText();
     double bestNames = std::numeric_limits<double>::max();
     for (int round = 0; round < Rounds; ++round) {
         textclean::TTextArea scratch;
-        scratch.resize(window.Dest->size());
+        scratch.resize(destination->size());
         scratch.show();
         QCoreApplication::processEvents();
         bestNames = std::min(bestNames, millisecondsOf([&] { scratch.setPlainText(names); }));
@@ -113,8 +119,8 @@ int main(int argc, char* argv[]) {
     const double extraBytes = static_cast<double>(worstExtraKiB) * 1024.0;
     std::printf("Source: %.1f MB UTF-8, %lld UTF-16 units, %d lines\n",
                 static_cast<double>(utf8.size()) / 1e6, static_cast<long long>(text.size()),
-                window.Src->blockCount());
-    std::printf("Destination: %d names\n", window.Dest->blockCount() - 1);
+                source->blockCount());
+    std::printf("Destination: %d names\n", destination->blockCount() - 1);
     std::printf("setPlainText: %.0f ms   Clean: %.0f ms   (best of %d)\n", bestSet, bestClean,
                 Rounds);
     std::printf("setPlainText of the names alone: %.0f ms = %.3f of setPlainText of the Source\n",
