@@ -32,6 +32,32 @@ public:
     TTextCleanBox(const TTextCleanBox&) = delete;
     TTextCleanBox& operator=(const TTextCleanBox&) = delete;
 
+    void BitBtn3Click(); // Clean: the domain names of Src into Dest
+    void BitBtn4Click(); // Exit: closes the window
+    void BitBtn2Click(); // Copy Src
+    void BitBtn1Click(); // Paste into Src
+    void clearBtn1Click();
+    void BitBtn5Click(); // Copy Dest
+    void BitBtn6Click(); // Paste into Dest
+    void clearBtn2Click();
+    void Label2Click(); // opens ProviderUrl
+
+private:
+    /// Runs one command; any failure shows the failure box and goes no further.
+    template <class F> void runCommand(F&& command) noexcept {
+        guard_.run(std::forward<F>(command));
+    }
+
+    std::unique_ptr<TClipboardWriter> makeSystemClipboard();
+    void buildControls();
+    void wireCommands();
+    void setTabChain();
+    void trackDefaultButton();
+
+    void copyArea(TTextArea& area);
+    void pasteArea(TTextArea& area);
+    void clearArea(TTextArea& area);
+
     // The controls, owned by the window; each control's object name is its field name.
     QWidget* Panel1 = nullptr;      // the middle column
     QWidget* Panel2 = nullptr;      // the footer
@@ -58,32 +84,6 @@ public:
 
     /// The scroll area that shows a horizontal scroll bar when the panes do not fit.
     QScrollArea* ClientArea = nullptr;
-
-    void BitBtn3Click(); // Clean: the domain names of Src into Dest
-    void BitBtn4Click(); // Exit: closes the window
-    void BitBtn2Click(); // Copy Src
-    void BitBtn1Click(); // Paste into Src
-    void clearBtn1Click();
-    void BitBtn5Click(); // Copy Dest
-    void BitBtn6Click(); // Paste into Dest
-    void clearBtn2Click();
-    void Label2Click(); // opens ProviderUrl
-
-    /// Runs one command; any failure shows the failure box and goes no further.
-    template <class F> void runCommand(F&& command) noexcept {
-        guard_.run(std::forward<F>(command));
-    }
-
-private:
-    std::unique_ptr<TClipboardWriter> makeSystemClipboard();
-    void buildControls();
-    void wireCommands();
-    void setTabChain();
-    void trackDefaultButton();
-
-    void copyArea(TTextArea& area);
-    void pasteArea(TTextArea& area);
-    void clearArea(TTextArea& area);
 
     std::unique_ptr<TClipboardWriter> ownClipboard_;
     std::unique_ptr<TLinkOpener> ownLinkOpener_;

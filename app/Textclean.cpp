@@ -2,12 +2,10 @@
 // Qt's own options apply, among them -qwindowgeometry.
 #include "Application.h"
 #include "MainForm.h"
-#include "TextArea.h"
 
 int main(int argc, char* argv[]) {
     textclean::TApplication application(argc, argv);
     textclean::TTextCleanBox TextCleanBox;
     TextCleanBox.show();
-    TextCleanBox.Src->setFocus();
     return textclean::TApplication::exec();
 }
