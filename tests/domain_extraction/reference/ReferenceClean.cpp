@@ -85,32 +85,34 @@ std::vector<std::u16string> SplitTokens(const std::vector<std::u16string>& lines
 }
 
 bool IsDomainName(std::u16string& token) {
-    std::size_t n = token.size(); // step 1
+    std::size_t n = token.size(); // a name is at most 71 units long
     if (n >= 72) {
         return false;
     }
-    const std::string ansi = ToAnsi(token); // steps 2 and 3
+    // The dots are looked for in the 8-bit form: at least one, never two in a row.
+    const std::string ansi = ToAnsi(token);
     if (ansi.find('.') == std::string::npos) {
         return false;
     }
     if (ansi.find("..") != std::string::npos) {
         return false;
     }
-    if (token[token.size() - 1] == u'.') { // step 4
+    if (token[token.size() - 1] == u'.') { // one final dot is dropped
         ReplaceAndTrim(token, token.size() - 1);
         n -= 1;
     }
-    if (token.empty()) { // nothing for step 5 to look at: rejected
+    if (token.empty()) { // nothing left for the leading dot: rejected
         return false;
     }
-    if (token[0] == u'.') { // step 5
+    if (token[0] == u'.') { // one leading dot is dropped
         ReplaceAndTrim(token, 0);
         n -= 1;
     }
-    if (token.empty()) { // nothing for step 6 to read: rejected
+    if (token.empty()) { // no characters left to check: rejected
         return false;
     }
-    for (std::size_t i = 0; i < n; ++i) { // step 6
+    // Every unit left is an ASCII letter, a digit, a hyphen or a dot.
+    for (std::size_t i = 0; i < n; ++i) {
         if (i >= token.size()) {
             return false;
         }
@@ -121,7 +123,7 @@ bool IsDomainName(std::u16string& token) {
             return false;
         }
     }
-    return true; // step 7
+    return true;
 }
 
 std::vector<std::u16string> CleanDomains(const std::vector<std::u16string>& lines) {
