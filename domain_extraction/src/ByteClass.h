@@ -74,7 +74,7 @@ inline BlockMasks ClassifyBlock(const std::uint8_t* p) noexcept {
         unsigned d = 0;
         unsigned t = 0;
         unsigned b = 0;
-        Classify16(p + 16 * i, d, t, b);
+        Classify16(p + std::size_t{16} * i, d, t, b);
         m.delimiter |= std::uint64_t{d} << (16 * i);
         m.dot |= std::uint64_t{t} << (16 * i);
         m.bad |= std::uint64_t{b} << (16 * i);
@@ -168,7 +168,8 @@ ClassifyBlockAvx2(const std::uint8_t* p) noexcept {
     const __m256i zero = _mm256_setzero_si256();
     BlockMasks m{0, 0, 0};
     for (unsigned half = 0; half < 2; ++half) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+        const __m256i x =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + std::size_t{32} * half));
         const __m256i lo = _mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble));
         const __m256i hi =
             _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
