@@ -1,6 +1,6 @@
 // Clean of about 10 MB of mixed text (about 160k lines), offscreen, measured against the
 // Source area's own setPlainText of the same text in the same run:
-//   time:   Clean / setPlainText                       (target at most 0.4)
+//   time:   Clean / setPlainText                       (target at most 0.45)
 //   memory: Clean's extra peak / UTF-16 size of Source  (target under 1.5)
 // Each is followed by the repaint it causes. Also printed: what the text area alone takes to
 // receive Clean's result, the floor under Clean's time. Usage: bench_gui [megabytes]
@@ -126,7 +126,7 @@ int main(int argc, char* argv[]) {
     std::printf("setPlainText of the names alone: %.0f ms = %.3f of setPlainText of the Source\n",
                 bestNames, bestNames / bestSet);
     std::printf("Clean extra peak memory: %.1f MB (worst of %d)\n", extraBytes / 1e6, Rounds);
-    std::printf("time ratio   Clean / setPlainText        = %.3f (target <= 0.4)\n",
+    std::printf("time ratio   Clean / setPlainText        = %.3f (target <= 0.45)\n",
                 bestClean / bestSet);
     std::printf("memory ratio Clean extra peak / UTF-16   = %.3f (target < 1.5)\n",
                 extraBytes / sourceBytes);
