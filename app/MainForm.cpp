@@ -428,24 +428,6 @@ void TTextCleanBox::BitBtn3Click() {
 void TTextCleanBox::BitBtn4Click() {
     close();
 }
-void TTextCleanBox::BitBtn2Click() {
-    copyArea(*Src);
-}
-void TTextCleanBox::BitBtn1Click() {
-    pasteArea(*Src);
-}
-void TTextCleanBox::clearBtn1Click() {
-    clearArea(*Src);
-}
-void TTextCleanBox::BitBtn5Click() {
-    copyArea(*Dest);
-}
-void TTextCleanBox::BitBtn6Click() {
-    pasteArea(*Dest);
-}
-void TTextCleanBox::clearBtn2Click() {
-    clearArea(*Dest);
-}
 void TTextCleanBox::Label2Click() {
     linkOpener_->open(QUrl(QString::fromLatin1(ProviderUrl)));
 }

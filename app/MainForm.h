@@ -31,12 +31,12 @@ public:
 
     void BitBtn3Click(); // Clean: the domain names of Src into Dest
     void BitBtn4Click(); // Exit: closes the window
-    void BitBtn2Click(); // Copy Src
-    void BitBtn1Click(); // Paste into Src
-    void clearBtn1Click();
-    void BitBtn5Click(); // Copy Dest
-    void BitBtn6Click(); // Paste into Dest
-    void clearBtn2Click();
+    void BitBtn2Click() { copyArea(*Src); }
+    void BitBtn1Click() { pasteArea(*Src); }
+    void clearBtn1Click() { clearArea(*Src); }
+    void BitBtn5Click() { copyArea(*Dest); }
+    void BitBtn6Click() { pasteArea(*Dest); }
+    void clearBtn2Click() { clearArea(*Dest); }
     void Label2Click(); // opens ProviderUrl
 
 private:
