@@ -4,6 +4,11 @@
 #include "FailureGuard.h"
 #include "MainForm.h"
 #include "QtServices.h"
+#include "TextAreaLines.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QLocale>
 
 namespace textclean {
 
@@ -27,6 +32,44 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         TFailureGuard(*boxes_, activeWindow()).report(CurrentFailureMessage());
         return false;
     }
+}
+
+std::optional<TCommandLineAnswer> AnswerCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Opens the Rozi Dozoziv window: Clean lists every distinct domain name of the\n"
+            "text in the Source area, once each, in the Destination area.\n\n"
+            "A line in the window's text areas may be at most %1 UTF-16 code units\n"
+            "long; Clean stops at a longer one with \"Line too long.\" The command-line\n"
+            "tool textclean-cli reads lines of any length.\n\n"
+            "Qt's own options, such as -platform NAME or -style NAME, are accepted too.")
+            .arg(QLocale(QLocale::English).toString(MaxLineLength)));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and exits."));
+    parser.addOptions({help, version});
+    const QString programName = QStringLiteral("textclean");
+    const QString tryHelp =
+        QStringLiteral("\nTry '%1 --help' for more information.\n").arg(programName);
+    if (!parser.parse(arguments)) {
+        return TCommandLineAnswer{2, programName + QStringLiteral(": ") + parser.errorText() +
+                                         tryHelp};
+    }
+    if (parser.isSet(help)) {
+        return TCommandLineAnswer{0, parser.helpText()};
+    }
+    if (parser.isSet(version)) {
+        return TCommandLineAnswer{0, QCoreApplication::applicationName() + u' ' +
+                                         QCoreApplication::applicationVersion() + u'\n'};
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return TCommandLineAnswer{2, programName + QStringLiteral(": unexpected argument '") +
+                                         parser.positionalArguments().constFirst() + u'\'' +
+                                         tryHelp};
+    }
+    return std::nullopt;
 }
 
 } // namespace textclean

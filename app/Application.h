@@ -3,7 +3,10 @@
 #include "PlatformServices.h"
 
 #include <QApplication>
+#include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace textclean {
 
@@ -26,5 +29,19 @@ private:
     std::unique_ptr<TMessageBoxes> ownBoxes_;
     TMessageBoxes* boxes_;
 };
+
+/// What the program prints before it ends, instead of opening the window.
+struct TCommandLineAnswer {
+    int exitCode; ///< 0: `text` goes to standard output; otherwise to standard error
+    QString text;
+
+    friend bool operator==(const TCommandLineAnswer&, const TCommandLineAnswer&) = default;
+};
+
+/// Reads the window program's own options from `arguments` (the program's name first), once
+/// the application object has taken Qt's options (-platform, -style and the rest) out of them.
+/// --help and --version ask for their text; an unknown option or any other argument is an
+/// error (exit code 2). No value: nothing to answer, the window opens.
+std::optional<TCommandLineAnswer> AnswerCommandLine(const QStringList& arguments);
 
 } // namespace textclean

@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <domain_extraction/DomainCollector.h>
 #include <string_view>
 
@@ -84,54 +85,137 @@ QString cleanNames(const TTextAreaLines& lines) {
     return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
 }
 
-QWidget* makePanel(QWidget* parent, const char* name) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QLatin1String(name));
-    return panel;
+// A button's look and its place in its parent.
+struct TButtonLook {
+    constexpr TButtonLook(const char* text, QRect where, const char* file, int side)
+        : caption(text)
+        , place(where)
+        , picture(file)
+        , pictureSide(side) {}
+
+    const char* caption;
+    QRect place;
+    const char* picture; // a file in :/icons/
+    int pictureSide;
+};
+
+// A button of the window, with the command it runs.
+struct TControlLook {
+    const char* name;
+    TButtonLook look;
+    const char* hint;
+    const char* accessibleName;
+    void (TTextCleanBox::*command)();
+};
+
+// The middle column, top to bottom.
+constexpr TControlLook MiddleControls[] = {
+    {"BitBtn3", TButtonLook("Clean", QRect(10, 131, 75, 41), "clean.svg", 16),
+     "Clean the domain names in the Source text area (Ctrl+Enter)", "Clean",
+     &TTextCleanBox::BitBtn3Click},
+    {"BitBtn4", TButtonLook("E&xit", QRect(10, 195, 75, 25), "exit.svg", 16), "Exit application",
+     "Exit", &TTextCleanBox::BitBtn4Click},
+};
+
+// The buttons above each text area, left to right. In the hint and the accessible name, %1
+// stands for the area's name, %2 for the same in lower case.
+struct TAreaButtonLook {
+    TButtonLook look;
+    const char* hint;
+    const char* accessibleName;
+};
+
+constexpr TAreaButtonLook AreaButtons[] = {
+    {TButtonLook("Copy", QRect(2, 0, 75, 25), "copy.svg", 20),
+     "Copy the contents of the %1 text area to the Clipboard", "Copy %1"},
+    {TButtonLook("Paste", QRect(80, 0, 75, 25), "paste.svg", 20),
+     "Paste from the Clipboard into the %1 text area", "Paste %1"},
+    {TButtonLook("Clear", QRect(160, 0, 75, 25), "clear.svg", 16),
+     "Clear the text in the %2 text area", "Clear %1"},
+};
+
+// One of the AreaButtons of a pane: its object name and its command.
+struct TAreaButton {
+    constexpr TAreaButton(const char* buttonName, void (TTextCleanBox::*buttonCommand)())
+        : name(buttonName)
+        , command(buttonCommand) {}
+
+    const char* name;
+    void (TTextCleanBox::*command)();
+};
+
+// One text-area pane: a caption strip, a row of buttons and the area below them.
+struct TPaneLook {
+    const char* name;
+    const char* title;
+    const char* buttonRow;
+    const char* area;
+    const char* areaName; // in the caption, the hints and the accessible names
+    std::array<TAreaButton, std::size(AreaButtons)> buttons;
+};
+
+constexpr TPaneLook Panes[] = {
+    {"Panel3", "Panel5", "Panel8", "Src", "Source",
+     std::array{TAreaButton("BitBtn2", &TTextCleanBox::BitBtn2Click),
+                TAreaButton("BitBtn1", &TTextCleanBox::BitBtn1Click),
+                TAreaButton("clearBtn1", &TTextCleanBox::clearBtn1Click)}},
+    {"Panel4", "Panel7", "Panel9", "Dest", "Destination",
+     std::array{TAreaButton("BitBtn5", &TTextCleanBox::BitBtn5Click),
+                TAreaButton("BitBtn6", &TTextCleanBox::BitBtn6Click),
+                TAreaButton("clearBtn2", &TTextCleanBox::clearBtn2Click)}},
+};
+constexpr const TPaneLook& SourcePane = Panes[0];
+constexpr const TPaneLook& DestinationPane = Panes[1];
+
+// The focus order; Tab goes from the last back to the first.
+constexpr const char* TabChain[] = {"BitBtn3",   "BitBtn4", "Src",     "BitBtn2", "BitBtn1",
+                                    "clearBtn1", "Dest",    "BitBtn5", "BitBtn6", "clearBtn2"};
+
+template <class T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
 }
 
-QLabel* makeTitle(QWidget* parent, const char* name, const QString& caption) {
-    auto* title = new QLabel(caption, parent);
-    title->setObjectName(QLatin1String(name));
+QWidget* makePanel(QWidget* parent, const char* name) {
+    return named(new QWidget(parent), name);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const TButtonLook& look,
+                        const QString& hint, const QString& accessibleName) {
+    auto* button = named(new QPushButton(QLatin1String(look.caption), parent), name);
+    button->setGeometry(look.place);
+    button->setIcon(picture(look.picture));
+    button->setIconSize(QSize(look.pictureSide, look.pictureSide));
+    button->setToolTip(hint);
+    button->setAccessibleName(accessibleName);
+    button->setAutoDefault(true); // a focused button takes Enter
+    return button;
+}
+
+QWidget* makePane(QWidget* parent, const TPaneLook& look) {
+    QWidget* pane = makePanel(parent, look.name);
+    const QString areaName = QLatin1String(look.areaName);
+    auto* title = named(new QLabel(u' ' + areaName, pane), look.title);
     title->setFrameStyle(QFrame::Panel | QFrame::Raised);
     title->setLineWidth(1);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setFixedHeight(TitleHeight);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    return title;
-}
-
-struct TButtonLook {
-    const char* name;
-    QString caption;
-    QRect place;
-    const char* pictureFile;
-    int pictureSide;
-    QString hint;
-    QString accessibleName;
-};
-
-QPushButton* makeButton(QWidget* parent, const TButtonLook& look) {
-    auto* button = new QPushButton(look.caption, parent);
-    button->setObjectName(QLatin1String(look.name));
-    button->setGeometry(look.place);
-    button->setIcon(picture(look.pictureFile));
-    button->setIconSize(QSize(look.pictureSide, look.pictureSide));
-    button->setToolTip(look.hint);
-    button->setAccessibleName(look.accessibleName);
-    button->setAutoDefault(true); // a focused button takes Enter
-    return button;
-}
-
-// One text-area pane: a title strip, a row of buttons and the area below them.
-QWidget* makePane(QWidget* parent, const char* name, QLabel* title, QWidget* buttonRow,
-                  TTextArea* area) {
-    auto* pane = makePanel(parent, name);
-    title->setParent(pane);
-    buttonRow->setParent(pane);
-    area->setParent(pane);
+    QWidget* buttonRow = makePanel(pane, look.buttonRow);
     buttonRow->setFixedHeight(ButtonRowHeight);
     buttonRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    for (std::size_t i = 0; i < std::size(AreaButtons); ++i) {
+        const auto forArea = [&areaName](const char* text) {
+            return QString::fromLatin1(text)
+                .replace(QLatin1String("%1"), areaName)
+                .replace(QLatin1String("%2"), areaName.toLower());
+        };
+        const TAreaButtonLook& button = AreaButtons[i];
+        makeButton(buttonRow, look.buttons[i].name, button.look, forArea(button.hint),
+                   forArea(button.accessibleName));
+    }
+    auto* area = named(new TTextArea(pane), look.area);
+    area->setAccessibleName(areaName);
     area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
@@ -141,13 +225,6 @@ QWidget* makePane(QWidget* parent, const char* name, QLabel* title, QWidget* but
     column->addWidget(buttonRow);
     column->addWidget(area, 1);
     return pane;
-}
-
-TTextArea* makeArea(const char* name, const QString& accessibleName) {
-    auto* area = new TTextArea;
-    area->setObjectName(QLatin1String(name));
-    area->setAccessibleName(accessibleName);
-    return area;
 }
 
 } // namespace
@@ -219,146 +296,45 @@ void TTextCleanBox::buildControls() {
 
     // Everything sits in a scroll area that shows a horizontal bar when the client area is
     // narrower than the Source pane, the splitter and the middle column together.
-    ClientArea = new QScrollArea(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-    ClientArea->setFrameShape(QFrame::NoFrame);
-    ClientArea->setFocusPolicy(Qt::NoFocus);
-    ClientArea->setWidgetResizable(true);
-    auto* client = new QWidget;
-    client->setObjectName(QStringLiteral("Client"));
-    ClientArea->setWidget(client);
+    auto* clientArea = named(new QScrollArea(this), "ClientArea");
+    clientArea->setFrameShape(QFrame::NoFrame);
+    clientArea->setFocusPolicy(Qt::NoFocus);
+    clientArea->setWidgetResizable(true);
+    QWidget* client = makePanel(nullptr, "Client");
+    clientArea->setWidget(client);
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(ClientArea);
+    windowLayout->addWidget(clientArea);
 
-    // The Source pane.
-    Panel5 = makeTitle(nullptr, "Panel5", QStringLiteral(" Source"));
-    Panel8 = makePanel(nullptr, "Panel8");
-    BitBtn2 = makeButton(Panel8, {"BitBtn2",
-                                  QStringLiteral("Copy"),
-                                  {2, 0, 75, 25},
-                                  "copy.svg",
-                                  20,
-                                  QStringLiteral("Copy the contents of the Source text area to the "
-                                                 "Clipboard"),
-                                  QStringLiteral("Copy Source")});
-    BitBtn1 = makeButton(Panel8, {"BitBtn1",
-                                  QStringLiteral("Paste"),
-                                  {80, 0, 75, 25},
-                                  "paste.svg",
-                                  20,
-                                  QStringLiteral("Paste from the Clipboard into the Source text "
-                                                 "area"),
-                                  QStringLiteral("Paste Source")});
-    clearBtn1 = makeButton(Panel8, {"clearBtn1",
-                                    QStringLiteral("Clear"),
-                                    {160, 0, 75, 25},
-                                    "clear.svg",
-                                    16,
-                                    QStringLiteral("Clear the text in the source text area"),
-                                    QStringLiteral("Clear Source")});
-    Src = makeArea("Src", QStringLiteral("Source"));
-    Panel3 = makePane(client, "Panel3", Panel5, Panel8, Src);
-    Panel3->setFixedWidth(SourceWidth);
+    QWidget* source = makePane(client, SourcePane);
+    source->setFixedWidth(SourceWidth);
+    QWidget* middle = makePanel(client, "Panel1");
+    middle->setFixedWidth(MiddleWidth);
+    for (const TControlLook& control : MiddleControls) {
+        makeButton(middle, control.name, control.look, QLatin1String(control.hint),
+                   QLatin1String(control.accessibleName));
+    }
+    QWidget* destination = makePane(client, DestinationPane);
+    destination->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* splitter = named(new TSplitter(source, destination, client), "Splitter1");
+    splitter->setFixedWidth(SplitterWidth);
 
-    // The middle column.
-    Panel1 = makePanel(client, "Panel1");
-    Panel1->setFixedWidth(MiddleWidth);
-    BitBtn3 = makeButton(Panel1, {"BitBtn3",
-                                  QStringLiteral("Clean"),
-                                  {10, 131, 75, 41},
-                                  "clean.svg",
-                                  16,
-                                  QStringLiteral("Clean the domain names in the Source text area "
-                                                 "(Ctrl+Enter)"),
-                                  QStringLiteral("Clean")});
+    Src = findChild<TTextArea*>(QLatin1String(SourcePane.area));
+    Dest = findChild<TTextArea*>(QLatin1String(DestinationPane.area));
+    BitBtn3 = findChild<QPushButton*>(QStringLiteral("BitBtn3"));
     BitBtn3->setDefault(true);
-    BitBtn4 = makeButton(Panel1, {"BitBtn4",
-                                  QStringLiteral("E&xit"),
-                                  {10, 195, 75, 25},
-                                  "exit.svg",
-                                  16,
-                                  QStringLiteral("Exit application"),
-                                  QStringLiteral("Exit")});
-
-    // The Destination pane.
-    Panel7 = makeTitle(nullptr, "Panel7", QStringLiteral(" Destination"));
-    Panel9 = makePanel(nullptr, "Panel9");
-    BitBtn5 = makeButton(Panel9, {"BitBtn5",
-                                  QStringLiteral("Copy"),
-                                  {2, 0, 75, 25},
-                                  "copy.svg",
-                                  20,
-                                  QStringLiteral("Copy the contents of the Destination text area "
-                                                 "to the Clipboard"),
-                                  QStringLiteral("Copy Destination")});
-    BitBtn6 = makeButton(Panel9, {"BitBtn6",
-                                  QStringLiteral("Paste"),
-                                  {80, 0, 75, 25},
-                                  "paste.svg",
-                                  20,
-                                  QStringLiteral("Paste from the Clipboard into the Destination "
-                                                 "text area"),
-                                  QStringLiteral("Paste Destination")});
-    clearBtn2 = makeButton(Panel9, {"clearBtn2",
-                                    QStringLiteral("Clear"),
-                                    {160, 0, 75, 25},
-                                    "clear.svg",
-                                    16,
-                                    QStringLiteral("Clear the text in the destination text area"),
-                                    QStringLiteral("Clear Destination")});
-    Dest = makeArea("Dest", QStringLiteral("Destination"));
-    Panel4 = makePane(client, "Panel4", Panel7, Panel9, Dest);
-    Panel4->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-
-    Splitter1 = new TSplitter(Panel3, Panel4, client);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setFixedWidth(SplitterWidth);
-
-    // The footer, its labels at its right end. The labels are as wide as their text needs,
-    // so a stand-in font wider than the intended one cannot clip them; their right edges
-    // stay where they were.
-    Panel2 = makePanel(client, "Panel2");
-    Panel2->setFixedHeight(FooterHeight);
-    Panel6 = makePanel(Panel2, "Panel6");
-    Panel6->setToolTip(QStringLiteral("Visit Quorvel!"));
-    Label3 = new QLabel(QStringLiteral("Provided by"), Panel6);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label2 = new TLinkLabel(QStringLiteral("Quorvel"), Panel6);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setToolTip(QStringLiteral("Visit Quorvel now!"));
-    Label2->setAccessibleName(QStringLiteral("Quorvel"));
-    Label2->setCursor(Qt::PointingHandCursor);
-    QFont linkFont = Label2->font();
-    linkFont.setBold(true);
-    linkFont.setUnderline(true);
-    Label2->setFont(linkFont);
-    const int providedWidth = std::max(
-        ProvidedByPlace.width(), QFontMetrics(Label3->font()).horizontalAdvance(Label3->text()));
-    const int linkWidth =
-        std::max(LinkPlace.width(), QFontMetrics(linkFont).horizontalAdvance(Label2->text()));
-    const int shift = std::max(0, providedWidth - ProvidedByPlace.right() - 1);
-    Label3->setGeometry(ProvidedByPlace.right() + 1 - providedWidth + shift, ProvidedByPlace.y(),
-                        providedWidth, ProvidedByPlace.height());
-    Label2->setGeometry(LinkPlace.x() + shift, LinkPlace.y(), linkWidth, LinkPlace.height());
-    Panel6->setFixedSize(FooterPanelWidth + shift + (linkWidth - LinkPlace.width()), FooterHeight);
-    auto* footer = new QHBoxLayout(Panel2);
-    footer->setContentsMargins(0, 0, 0, 0);
-    footer->setSpacing(0);
-    addNameCount(*footer);
-    footer->addWidget(Panel6);
 
     auto* panes = new QHBoxLayout;
     panes->setSpacing(0);
-    panes->addWidget(Panel3);
-    panes->addWidget(Splitter1);
-    panes->addWidget(Panel1);
-    panes->addWidget(Panel4, 1);
+    panes->addWidget(source);
+    panes->addWidget(splitter);
+    panes->addWidget(middle);
+    panes->addWidget(destination, 1);
     auto* rows = new QVBoxLayout(client);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     rows->addLayout(panes, 1);
-    rows->addWidget(Panel2);
+    rows->addWidget(buildFooter(client));
 
     resize(ClientSize);
     setMinimumSize(MinClientSize);
@@ -367,27 +343,63 @@ void TTextCleanBox::buildControls() {
     }
 }
 
+QWidget* TTextCleanBox::buildFooter(QWidget* parent) {
+    // The labels sit at the footer's right end. They are as wide as their text needs, so a
+    // stand-in font wider than the intended one cannot clip them; their right edges stay
+    // where they were.
+    QWidget* footer = makePanel(parent, "Panel2");
+    footer->setFixedHeight(FooterHeight);
+    QWidget* labels = makePanel(footer, "Panel6");
+    labels->setToolTip(QStringLiteral("Visit Quorvel!"));
+    auto* provided = named(new QLabel(QStringLiteral("Provided by"), labels), "Label3");
+    Label2 = named(new TLinkLabel(QStringLiteral("Quorvel"), labels), "Label2");
+    Label2->setToolTip(QStringLiteral("Visit Quorvel now!"));
+    Label2->setAccessibleName(QStringLiteral("Quorvel"));
+    Label2->setCursor(Qt::PointingHandCursor);
+    QFont linkFont = Label2->font();
+    linkFont.setBold(true);
+    linkFont.setUnderline(true);
+    Label2->setFont(linkFont);
+    const int providedWidth =
+        std::max(ProvidedByPlace.width(),
+                 QFontMetrics(provided->font()).horizontalAdvance(provided->text()));
+    const int linkWidth =
+        std::max(LinkPlace.width(), QFontMetrics(linkFont).horizontalAdvance(Label2->text()));
+    const int shift = std::max(0, providedWidth - ProvidedByPlace.right() - 1);
+    provided->setGeometry(ProvidedByPlace.right() + 1 - providedWidth + shift, ProvidedByPlace.y(),
+                          providedWidth, ProvidedByPlace.height());
+    Label2->setGeometry(LinkPlace.x() + shift, LinkPlace.y(), linkWidth, LinkPlace.height());
+    labels->setFixedSize(FooterPanelWidth + shift + (linkWidth - LinkPlace.width()), FooterHeight);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    addNameCount(*row);
+    row->addWidget(labels);
+    return footer;
+}
+
 void TTextCleanBox::wireCommands() {
-    const auto onClick = [this](QPushButton* button, void (TTextCleanBox::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    const auto onClick = [this](const char* name, void (TTextCleanBox::*command)()) {
+        connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this,
+                [this, command] { runCommand([this, command] { (this->*command)(); }); });
     };
-    onClick(BitBtn3, &TTextCleanBox::BitBtn3Click);
-    onClick(BitBtn4, &TTextCleanBox::BitBtn4Click);
-    onClick(BitBtn2, &TTextCleanBox::BitBtn2Click);
-    onClick(BitBtn1, &TTextCleanBox::BitBtn1Click);
-    onClick(clearBtn1, &TTextCleanBox::clearBtn1Click);
-    onClick(BitBtn5, &TTextCleanBox::BitBtn5Click);
-    onClick(BitBtn6, &TTextCleanBox::BitBtn6Click);
-    onClick(clearBtn2, &TTextCleanBox::clearBtn2Click);
+    for (const TControlLook& control : MiddleControls) {
+        onClick(control.name, control.command);
+    }
+    for (const TPaneLook& pane : Panes) {
+        for (const TAreaButton& button : pane.buttons) {
+            onClick(button.name, button.command);
+        }
+    }
     connect(Label2, &TLinkLabel::clicked, this, [this] { runCommand([this] { Label2Click(); }); });
 }
 
 void TTextCleanBox::setTabChain() {
-    const QWidget* chain[] = {BitBtn3, BitBtn4, Src,     BitBtn2,   BitBtn1, clearBtn1,
-                              Dest,    BitBtn5, BitBtn6, clearBtn2, BitBtn3};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
-        QWidget::setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
+    const auto control = [this](std::size_t index) {
+        return findChild<QWidget*>(QLatin1String(TabChain[index % std::size(TabChain)]));
+    };
+    for (std::size_t i = 0; i < std::size(TabChain); ++i) {
+        QWidget::setTabOrder(control(i), control(i + 1));
     }
 }
 
@@ -450,25 +462,6 @@ void TTextCleanBox::BitBtn3Click() {
 
 void TTextCleanBox::BitBtn4Click() {
     close();
-}
-void TTextCleanBox::BitBtn2Click() {
-    copyArea(*Src);
-}
-void TTextCleanBox::BitBtn1Click() {
-    pasteArea(*Src);
-}
-void TTextCleanBox::clearBtn1Click() {
-    clearArea(*Src);
-}
-void TTextCleanBox::BitBtn5Click() {
-    copyArea(*Dest);
-}
-void TTextCleanBox::BitBtn6Click() {
-    pasteArea(*Dest);
-}
-void TTextCleanBox::clearBtn2Click() {
-    clearArea(*Dest);
-    hideNameCount();
 }
 void TTextCleanBox::Label2Click() {
     linkOpener_->open(QUrl(QString::fromLatin1(ProviderUrl)));

@@ -10,12 +10,10 @@ class QBoxLayout;
 class QIcon;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 namespace textclean {
 
 class TLinkLabel;
-class TSplitter;
 class TTextArea;
 
 /// The main window: the Source and Destination areas with their Copy, Paste and Clear
@@ -37,51 +35,28 @@ public:
     TTextCleanBox(const TTextCleanBox&) = delete;
     TTextCleanBox& operator=(const TTextCleanBox&) = delete;
 
-    // The controls, owned by the window; each control's object name is its field name.
-    QWidget* Panel1 = nullptr;      // the middle column
-    QWidget* Panel2 = nullptr;      // the footer
-    QWidget* Panel6 = nullptr;      // holds the footer labels
-    QLabel* Label3 = nullptr;       // "Provided by"
-    TLinkLabel* Label2 = nullptr;   // the footer link
-    QPushButton* BitBtn3 = nullptr; // Clean
-    QPushButton* BitBtn4 = nullptr; // Exit
-    QWidget* Panel3 = nullptr;      // the Source pane
-    TTextArea* Src = nullptr;
-    QWidget* Panel4 = nullptr; // the Destination pane
-    TTextArea* Dest = nullptr;
-    QLabel* Panel5 = nullptr; // " Source"
-    QLabel* Panel7 = nullptr; // " Destination"
-    TSplitter* Splitter1 = nullptr;
-    QWidget* Panel8 = nullptr;      // the Source buttons
-    QPushButton* BitBtn2 = nullptr; // Copy Source
-    QPushButton* BitBtn1 = nullptr; // Paste Source
-    QWidget* Panel9 = nullptr;      // the Destination buttons
-    QPushButton* BitBtn5 = nullptr; // Copy Destination
-    QPushButton* BitBtn6 = nullptr; // Paste Destination
-    QPushButton* clearBtn1 = nullptr;
-    QPushButton* clearBtn2 = nullptr;
-
-    /// The scroll area that shows a horizontal scroll bar when the panes do not fit.
-    QScrollArea* ClientArea = nullptr;
-
     void BitBtn3Click(); // Clean: the domain names of Src into Dest
     void BitBtn4Click(); // Exit: closes the window
-    void BitBtn2Click(); // Copy Src
-    void BitBtn1Click(); // Paste into Src
-    void clearBtn1Click();
-    void BitBtn5Click(); // Copy Dest
-    void BitBtn6Click(); // Paste into Dest
-    void clearBtn2Click();
+    void BitBtn2Click() { copyArea(*Src); }
+    void BitBtn1Click() { pasteArea(*Src); }
+    void clearBtn1Click() { clearArea(*Src); }
+    void BitBtn5Click() { copyArea(*Dest); }
+    void BitBtn6Click() { pasteArea(*Dest); }
+    void clearBtn2Click() {
+        clearArea(*Dest);
+        hideNameCount();
+    }
     void Label2Click(); // opens ProviderUrl
 
+private:
     /// Runs one command; any failure shows the failure box and goes no further.
     template <class F> void runCommand(F&& command) noexcept {
         guard_.run(std::forward<F>(command));
     }
 
-private:
     std::unique_ptr<TClipboardWriter> makeSystemClipboard();
     void buildControls();
+    QWidget* buildFooter(QWidget* parent);
     void wireCommands();
     void setTabChain();
     void trackDefaultButton();
@@ -93,6 +68,13 @@ private:
     void copyArea(TTextArea& area);
     void pasteArea(TTextArea& area);
     void clearArea(TTextArea& area);
+
+    // The controls the commands use; the window owns them, and each one's object name is its
+    // field name.
+    TTextArea* Src = nullptr;
+    TTextArea* Dest = nullptr;
+    QPushButton* BitBtn3 = nullptr; // Clean
+    TLinkLabel* Label2 = nullptr;   // the footer link
 
     std::unique_ptr<TClipboardWriter> ownClipboard_;
     std::unique_ptr<TLinkOpener> ownLinkOpener_;

@@ -37,15 +37,10 @@ TSplitter::TSplitter(QWidget* resized, QWidget* opposite, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-int TSplitter::paneWidth() const {
-    return resized_->width();
-}
-
 void TSplitter::setPaneWidth(int width) {
     resized_->setFixedWidth(std::max(width, 0));
     // A closed pane is hidden, so its controls leave the focus chain and a screen reader's view.
     resized_->setVisible(resized_->width() > 0);
-    emit paneWidthChanged(resized_->width());
 }
 
 int TSplitter::leftAt(const QMouseEvent& event) const {

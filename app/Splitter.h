@@ -22,17 +22,11 @@ public:
     /// on the right that takes whatever width is left.
     TSplitter(QWidget* resized, QWidget* opposite, QWidget* parent);
 
-    /// The width the left pane has.
-    int paneWidth() const;
     /// Gives the left pane `width` pixels (0 closes and hides it).
     void setPaneWidth(int width);
 
     /// The dotted line shown during a drag (for tests); hidden otherwise.
     QWidget* dragLine() const { return line_; }
-    bool isDragging() const { return dragging_; }
-
-signals:
-    void paneWidthChanged(int width);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,12 +1,18 @@
 #include "TextAreaLines.h"
 
-#include "DocumentStorage.h"
-
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <vector>
+
+// The text is read through toRawText(): every character as the document stores it (only
+// toPlainText() turns no-break spaces and U+2028 into other characters), a block break being
+// U+2029. It copies the text once, walking the document's pieces in order. Measured with
+// bench/gui on 10 MB against the other public ways, in the same runs: selections of 64K units
+// (one lookup per piece) made Clean about 0.03 of setPlainText slower, reading block by block
+// or fragment by fragment 1.2 to 2.2 times as slow; the copy takes Clean's extra memory from
+// 0.6 to 1.14 of the text's UTF-16 size.
 
 namespace textclean {
 
@@ -94,25 +100,24 @@ void TTextAreaLines::readPieces(const TPieceSink& sink, int chunk) const {
     }
     const QTextDocument& doc = *area_->document();
     const QTextBlock last = doc.findBlockByNumber(lines - 1);
+    const QString text = doc.toRawText();
     TPieceWriter writer(sink, chunk);
-    ForEachStoredRun(doc, last.position() + last.length() - 1,
-                     [&writer](QStringView run) { writer.put(run); });
+    writer.put(QStringView(text).first(last.position() + last.length() - 1));
     writer.finish();
 }
 
 QString TTextAreaLines::wholeText() const {
     const QTextDocument& doc = *area_->document();
-    const int length = doc.characterCount() - 1; // without the document's closing separator
+    const QString stored = doc.toRawText();
     QString text;
-    text.reserve(length + doc.blockCount() - 1); // each line break grows into two units
-    ForEachStoredRun(doc, length, [&text](QStringView run) {
-        for (qsizetype lineEnd; (lineEnd = run.indexOf(QChar::ParagraphSeparator)) >= 0;) {
-            text += run.first(lineEnd);
-            text += u"\r\n";
-            run = run.sliced(lineEnd + 1);
-        }
-        text += run;
-    });
+    text.reserve(stored.size() + doc.blockCount() - 1); // each line break grows into two units
+    QStringView run(stored);
+    for (qsizetype lineEnd; (lineEnd = run.indexOf(QChar::ParagraphSeparator)) >= 0;) {
+        text += run.first(lineEnd);
+        text += u"\r\n";
+        run = run.sliced(lineEnd + 1);
+    }
+    text += run;
     return text;
 }
 

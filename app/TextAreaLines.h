@@ -32,7 +32,7 @@ public:
     /// Hands the text of every counted line, each line followed by '\n', to
     /// sink(QStringView piece) in order, in pieces of about `chunk` units that may end
     /// anywhere. Every character arrives as line() reads it; '\n' occurs only at line ends.
-    /// Memory stays small whatever the text's size. Throws std::runtime_error("Line too
+    /// Takes one copy of the area's text meanwhile. Throws std::runtime_error("Line too
     /// long") at the first line above MaxLineLength units, before its '\n' is handed over.
     template <class F> void readText(F&& sink, int chunk = DefaultChunk) const {
         readPieces(TPieceSink(std::forward<F>(sink)), chunk);

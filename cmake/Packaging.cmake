@@ -86,11 +86,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TEXTCLEAN_BUILD_GUI)
   # Plugins are loaded at run time, so the computed library dependencies miss them: the platform
-  # plugins open the window, the SVG plugins draw the button pictures. The window reads its text
-  # areas through QtGui's private storage, so it needs the very Qt version it was built with.
-  find_package(Qt6 REQUIRED COMPONENTS Core)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "qt6-qpa-plugins, libqt6svg6, qt6-base-abi (= ${Qt6Core_VERSION})")
+  # plugins open the window, the SVG plugins draw the button pictures.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 endif()
 

@@ -3,8 +3,11 @@
 #include "FakeServices.h"
 
 #include <QTest>
+#include <optional>
 #include <stdexcept>
 
+using textclean::AnswerCommandLine;
+using textclean::TCommandLineAnswer;
 using textclean::TErrorMessage;
 using textclean::testing::TFakeMessageBoxes;
 
@@ -33,6 +36,47 @@ private slots:
         QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("example.quorvel.RoziDozoziv"));
         QVERIFY(!QApplication::windowIcon().isNull());
+    }
+
+    // Qt's own options are gone by the time the program reads its command line.
+    void answersItsOwnOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("textHolds");
+        const QStringList help = {QStringLiteral("Usage: "),
+                                  QStringLiteral("--help"),
+                                  QStringLiteral("--version"),
+                                  QStringLiteral("65,535 UTF-16"),
+                                  QStringLiteral("\"Line too long.\""),
+                                  QStringLiteral("textclean-cli reads lines of any length")};
+        const QStringList version = {QStringLiteral("Rozi Dozoziv 1.0.0.0\n")};
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << help;
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << help;
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << version;
+        QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << 0 << version;
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--colour")} << 2
+            << QStringList{QStringLiteral("textclean: Unknown option 'colour'."),
+                           QStringLiteral("Try 'textclean --help'")};
+        QTest::newRow("an argument")
+            << QStringList{QStringLiteral("page.txt")} << 2
+            << QStringList{QStringLiteral("textclean: unexpected argument 'page.txt'")};
+    }
+    void answersItsOwnOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, textHolds);
+        const std::optional<TCommandLineAnswer> answer =
+            AnswerCommandLine(QStringList{QStringLiteral("textclean")} + arguments);
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->exitCode, exitCode);
+        for (const QString& part : textHolds) {
+            QVERIFY2(answer->text.contains(part), qPrintable(answer->text));
+        }
+    }
+
+    void noOptionOpensTheWindow() {
+        QCOMPARE(AnswerCommandLine({QStringLiteral("textclean")}), std::nullopt);
     }
 
     void aFailureInAnEventHandlerShowsTheBox() {

@@ -1,4 +1,5 @@
 #include "AppConfig.h"
+#include "Controls.h"
 #include "FakeServices.h"
 #include "LinkLabel.h"
 #include "MainForm.h"
@@ -19,8 +20,10 @@
 #include <memory>
 
 using textclean::TErrorMessage;
+using textclean::TTextArea;
 using textclean::TTextAreaLines;
 using textclean::TTextCleanBox;
+using textclean::testing::control;
 using textclean::testing::TFakeServices;
 
 using textclean::testing::units;
@@ -60,14 +63,17 @@ class AreaCommandsTest : public QObject {
     TFakeServices fakes_;
     std::unique_ptr<TTextCleanBox> window_;
 
+    TTextArea* sourceArea() const { return control<TTextArea>(*window_, "Src"); }
+    TTextArea* destinationArea() const { return control<TTextArea>(*window_, "Dest"); }
+
     // Both areas hold text, the caret of each at its end, the focus in Src.
     void fillAreas() {
-        for (auto* area : {window_->Src, window_->Dest}) {
-            area->setPlainText(area == window_->Src ? QStringLiteral("source text")
+        for (auto* area : {sourceArea(), destinationArea()}) {
+            area->setPlainText(area == sourceArea() ? QStringLiteral("source text")
                                                     : QStringLiteral("destination text"));
             area->moveCursor(QTextCursor::End);
         }
-        window_->Src->setFocus();
+        sourceArea()->setFocus();
     }
 
 private slots:
@@ -112,42 +118,42 @@ private slots:
         fillAreas();
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         window_->findChild<QPushButton*>(name)->click();
-        QCOMPARE(window_->Src->toPlainText(), source);
-        QCOMPARE(window_->Dest->toPlainText(), destination);
+        QCOMPARE(sourceArea()->toPlainText(), source);
+        QCOMPARE(destinationArea()->toPlainText(), destination);
         QCOMPARE(clipboardText(), clipboard);
-        QCOMPARE(QApplication::focusWidget(), window_->Src);
+        QCOMPARE(QApplication::focusWidget(), sourceArea());
         QVERIFY(fakes_.messageBoxes.shown.empty());
     }
 
     void copyAfterCleanEndsEveryNameWithCrLf() {
-        window_->Src->setPlainText(QStringLiteral("b.com a.com\r\nb.com x c.org."));
+        sourceArea()->setPlainText(QStringLiteral("b.com a.com\r\nb.com x c.org."));
         window_->BitBtn3Click();
         window_->BitBtn5Click();
         QCOMPARE(clipboardText(), QStringLiteral("b.com\r\na.com\r\nc.org\r\n"));
     }
 
     void copyKeepsUnicodeAndPasteBringsItBack() {
-        window_->Src->setPlainText(UnicodeText);
+        sourceArea()->setPlainText(UnicodeText);
         window_->BitBtn2Click();
         QString expected = UnicodeText;
         expected.replace(u'\n', QStringLiteral("\r\n"));
         QCOMPARE(clipboardText(), expected);
         window_->BitBtn6Click();
-        QCOMPARE(TTextAreaLines(*window_->Dest).wholeText(), expected);
-        QCOMPARE(window_->Dest->blockCount(), 2);
+        QCOMPARE(TTextAreaLines(*destinationArea()).wholeText(), expected);
+        QCOMPARE(destinationArea()->blockCount(), 2);
     }
 
     void copyLeavesTextSelectionAndCaret() {
-        window_->Src->setPlainText(QStringLiteral("one\ntwo three"));
-        QTextCursor cursor = window_->Src->textCursor();
+        sourceArea()->setPlainText(QStringLiteral("one\ntwo three"));
+        QTextCursor cursor = sourceArea()->textCursor();
         cursor.setPosition(9);
         cursor.setPosition(5, QTextCursor::KeepAnchor);
-        window_->Src->setTextCursor(cursor);
+        sourceArea()->setTextCursor(cursor);
         window_->BitBtn2Click();
         QCOMPARE(clipboardText(), QStringLiteral("one\r\ntwo three"));
-        QCOMPARE(window_->Src->toPlainText(), QStringLiteral("one\ntwo three"));
-        QCOMPARE(window_->Src->textCursor().anchor(), 9);
-        QCOMPARE(window_->Src->textCursor().position(), 5);
+        QCOMPARE(sourceArea()->toPlainText(), QStringLiteral("one\ntwo three"));
+        QCOMPARE(sourceArea()->textCursor().anchor(), 9);
+        QCOMPARE(sourceArea()->textCursor().position(), 5);
     }
 
     void copyOfAnEmptyAreaLeavesEmptyText() {
@@ -157,15 +163,15 @@ private slots:
     }
 
     void pasteReplacesOnlyTheSelection() {
-        window_->Src->setPlainText(QStringLiteral("hello world!"));
-        QTextCursor cursor = window_->Src->textCursor();
+        sourceArea()->setPlainText(QStringLiteral("hello world!"));
+        QTextCursor cursor = sourceArea()->textCursor();
         cursor.setPosition(6);
         cursor.setPosition(11, QTextCursor::KeepAnchor);
-        window_->Src->setTextCursor(cursor);
+        sourceArea()->setTextCursor(cursor);
         QApplication::clipboard()->setText(QStringLiteral("there"));
         window_->BitBtn1Click();
-        QCOMPARE(window_->Src->toPlainText(), QStringLiteral("hello there!"));
-        QCOMPARE(window_->Src->textCursor().position(), 11);
+        QCOMPARE(sourceArea()->toPlainText(), QStringLiteral("hello there!"));
+        QCOMPARE(sourceArea()->textCursor().position(), 11);
     }
 
     void pasteWithoutTextChangesNothing_data() {
@@ -183,10 +189,10 @@ private slots:
             data->setImageData(picture);
         }
         QApplication::clipboard()->setMimeData(data);
-        QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
-        QTest::mouseClick(window_->BitBtn6, Qt::LeftButton);
-        QCOMPARE(window_->Src->toPlainText(), QStringLiteral("source text"));
-        QCOMPARE(window_->Dest->toPlainText(), QStringLiteral("destination text"));
+        QTest::mouseClick(control<QPushButton>(*window_, "BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*window_, "BitBtn6"), Qt::LeftButton);
+        QCOMPARE(sourceArea()->toPlainText(), QStringLiteral("source text"));
+        QCOMPARE(destinationArea()->toPlainText(), QStringLiteral("destination text"));
         QVERIFY(fakes_.messageBoxes.shown.empty());
     }
 
@@ -243,7 +249,7 @@ private slots:
         window_->BitBtn3Click();
         QCOMPARE(fakes_.messageBoxes.shown.size(), std::size_t{1});
         QCOMPARE(fakes_.messageBoxes.shown[0].caption, QStringLiteral("Error"));
-        QCOMPARE(window_->Dest->toPlainText(), QStringLiteral("destination text"));
+        QCOMPARE(destinationArea()->toPlainText(), QStringLiteral("destination text"));
     }
 
     void theLinkOpensProviderUrl() {
@@ -253,7 +259,7 @@ private slots:
             textclean::TPlatformServices{nullptr, nullptr, &fakes_.messageBoxes});
         realLinks->show();
         QVERIFY(QTest::qWaitForWindowExposed(realLinks.get()));
-        QTest::mouseClick(realLinks->Label2, Qt::LeftButton);
+        QTest::mouseClick(control(*realLinks, "Label2"), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.urls, QList<QUrl>({QUrl(QString::fromLatin1(textclean::ProviderUrl))}));
         QCOMPARE(catcher.urls.at(0).toString(), QString::fromLatin1(textclean::ProviderUrl));
@@ -277,8 +283,8 @@ private slots:
         TTextCleanBox window(fakes.services());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.Src->setPlainText(QStringLiteral("s\u00e9"));
-        window.Dest->setPlainText(QStringLiteral("d.com\n"));
+        control<TTextArea>(window, "Src")->setPlainText(QStringLiteral("s\u00e9"));
+        control<TTextArea>(window, "Dest")->setPlainText(QStringLiteral("d.com\n"));
         fakes.clipboard.text = u"before";
         fakes.clipboard.failing = true;
         QPushButton* copy = window.findChild<QPushButton*>(button);
@@ -287,13 +293,14 @@ private slots:
                  std::vector<TErrorMessage>({{QStringLiteral("Rozi Dozoziv"),
                                               QStringLiteral("Cannot open clipboard."), false}}));
         QCOMPARE(fakes.clipboard.text, std::u16string(u"before"));
-        QCOMPARE(window.Src->toPlainText(), QStringLiteral("s\u00e9"));
-        QCOMPARE(window.Dest->toPlainText(), QStringLiteral("d.com\n"));
+        QCOMPARE(control<TTextArea>(window, "Src")->toPlainText(), QStringLiteral("s\u00e9"));
+        QCOMPARE(control<TTextArea>(window, "Dest")->toPlainText(), QStringLiteral("d.com\n"));
 
         fakes.clipboard.failing = false;
         QTest::mouseClick(copy, Qt::LeftButton);
-        QCOMPARE(fakes.clipboard.text, copy == window.BitBtn2 ? u16(QStringLiteral("s\u00e9"))
-                                                              : std::u16string(u"d.com\r\n"));
+        QCOMPARE(fakes.clipboard.text, button == QLatin1String("BitBtn2")
+                                           ? u16(QStringLiteral("s\u00e9"))
+                                           : std::u16string(u"d.com\r\n"));
         QCOMPARE(fakes.messageBoxes.shown.size(), std::size_t{1});
     }
 };

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "FakeServices.h"
 #include "LinkLabel.h"
 #include "MainForm.h"
@@ -25,6 +26,7 @@ using textclean::TSplitter;
 using textclean::TTextArea;
 using textclean::TTextAreaLines;
 using textclean::TTextCleanBox;
+using textclean::testing::control;
 using textclean::testing::TFakeServices;
 
 namespace {
@@ -47,6 +49,16 @@ struct TShownWindow {
             return window.get();
         }
         return window->findChild<QWidget*>(name);
+    }
+    QWidget* panel(const char* name) const { return textclean::testing::control(*window, name); }
+    TTextArea* area(const char* name) const {
+        return textclean::testing::control<TTextArea>(*window, name);
+    }
+    QPushButton* button(const char* name) const {
+        return textclean::testing::control<QPushButton>(*window, name);
+    }
+    TSplitter* splitter() const {
+        return textclean::testing::control<TSplitter>(*window, "Splitter1");
     }
     // The control's place relative to the control named as its parent in the layout.
     QRect place(const QString& name, const QString& parentName) const {
@@ -125,9 +137,9 @@ private slots:
         QCOMPARE(window.minimumSize(), QSize(347, 214));
         QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QVERIFY(!window.windowIcon().isNull());
-        QCOMPARE(QApplication::focusWidget(), window.Src);
+        QCOMPARE(QApplication::focusWidget(), shown.area("Src"));
         QCOMPARE(window.font().pointSize(), 8);
-        QVERIFY(window.BitBtn3->isDefault());
+        QVERIFY(shown.button("BitBtn3")->isDefault());
     }
 
     // By the outer frame where the platform draws one (offscreen draws a thin one).
@@ -180,8 +192,8 @@ private slots:
     void footerLabelsShowTheirWholeText() {
         TShownWindow shown;
         QVERIFY(shown.show());
-        const QLabel* provided = shown.window->Label3;
-        const QLabel* link = shown.window->Label2;
+        const QLabel* provided = control<QLabel>(*shown.window, "Label3");
+        const QLabel* link = control<QLabel>(*shown.window, "Label2");
         const QRect place = shown.place(QStringLiteral("Label3"), QStringLiteral("Panel6"));
         QCOMPARE(place.right(), 12 + 56 - 1);
         QCOMPARE(place.top(), 4);
@@ -194,14 +206,14 @@ private slots:
         QVERIFY(link->font().bold());
         QVERIFY(link->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(shown.window->Splitter1->cursor().shape(), Qt::SplitHCursor);
+        QCOMPARE(shown.splitter()->cursor().shape(), Qt::SplitHCursor);
     }
 
     void resizingGivesTheChangeToDestination() {
         TShownWindow shown;
         QVERIFY(shown.show());
         shown.window->resize(800, 400);
-        QTRY_COMPARE(shown.window->Panel4->width(), 800 - 348);
+        QTRY_COMPARE(shown.panel("Panel4")->width(), 800 - 348);
         const auto place = [&](const char* name, const char* parent) {
             return shown.place(QString::fromLatin1(name), QString::fromLatin1(parent));
         };
@@ -238,14 +250,16 @@ private slots:
         QFETCH(int, scrollRange);
         TShownWindow shown;
         QVERIFY(shown.show());
-        shown.window->Splitter1->setPaneWidth(sourceWidth);
+        shown.splitter()->setPaneWidth(sourceWidth);
         shown.window->resize(clientWidth, 281);
-        const QScrollBar* bar = shown.window->ClientArea->horizontalScrollBar();
-        QTRY_COMPARE(shown.window->Panel3->width(), sourceWidth);
-        QTRY_COMPARE(shown.window->Panel4->width(), destinationWidth);
+        const QScrollBar* bar =
+            control<QScrollArea>(*shown.window, "ClientArea")->horizontalScrollBar();
+        QTRY_COMPARE(shown.panel("Panel3")->width(), sourceWidth);
+        QTRY_COMPARE(shown.panel("Panel4")->width(), destinationWidth);
         QTRY_COMPARE(bar->maximum(), scrollRange);
         QTRY_COMPARE(bar->isVisible(), scrollRange > 0);
-        QVERIFY(!shown.window->ClientArea->verticalScrollBar()->isVisible());
+        QVERIFY(
+            !control<QScrollArea>(*shown.window, "ClientArea")->verticalScrollBar()->isVisible());
     }
 
     void captions_data() {
@@ -320,7 +334,7 @@ private slots:
     void tabCyclesBothWays() {
         TShownWindow shown;
         QVERIFY(shown.show());
-        shown.window->BitBtn3->setFocus();
+        shown.button("BitBtn3")->setFocus();
         QStringList forward = {QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 10; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -334,8 +348,8 @@ private slots:
         }
         std::reverse(backward.begin(), backward.end());
         QCOMPARE(backward, TabCycle);
-        QVERIFY(shown.window->Src->toPlainText().isEmpty());
-        QVERIFY(shown.window->Dest->toPlainText().isEmpty());
+        QVERIFY(shown.area("Src")->toPlainText().isEmpty());
+        QVERIFY(shown.area("Dest")->toPlainText().isEmpty());
     }
 
     // Clean is the default button while the focus is in a text area; a focused button
@@ -343,26 +357,29 @@ private slots:
     void enterGoesToTheFocusedButton() {
         TShownWindow shown;
         QVERIFY(shown.show());
-        TTextCleanBox& window = *shown.window;
-        window.Src->setPlainText(QStringLiteral("a.com"));
-        window.BitBtn2->setFocus();
-        QVERIFY(!window.BitBtn3->isDefault());
-        QTest::keyClick(window.BitBtn2, Qt::Key_Return);
+        TTextArea* source = shown.area("Src");
+        TTextArea* destination = shown.area("Dest");
+        QPushButton* clean = shown.button("BitBtn3");
+        QPushButton* copy = shown.button("BitBtn2");
+        source->setPlainText(QStringLiteral("a.com"));
+        copy->setFocus();
+        QVERIFY(!clean->isDefault());
+        QTest::keyClick(copy, Qt::Key_Return);
         QCOMPARE(shown.fakes.clipboard.text, std::u16string(u"a.com"));
-        QVERIFY(window.Dest->toPlainText().isEmpty());
+        QVERIFY(destination->toPlainText().isEmpty());
 
-        window.BitBtn3->setFocus();
-        QVERIFY(window.BitBtn3->isDefault());
-        window.Src->setFocus();
-        QVERIFY(window.BitBtn3->isDefault());
-        QTest::keyClick(window.Src, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(window.Src, Qt::Key_Return);
-        QCOMPARE(window.Src->blockCount(), 2);
-        QVERIFY(window.Dest->toPlainText().isEmpty());
+        clean->setFocus();
+        QVERIFY(clean->isDefault());
+        source->setFocus();
+        QVERIFY(clean->isDefault());
+        QTest::keyClick(source, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(source, Qt::Key_Return);
+        QCOMPARE(source->blockCount(), 2);
+        QVERIFY(destination->toPlainText().isEmpty());
 
-        window.BitBtn3->setFocus();
-        QTest::keyClick(window.BitBtn3, Qt::Key_Return);
-        QCOMPARE(window.Dest->toPlainText(), QStringLiteral("a.com\n"));
+        clean->setFocus();
+        QTest::keyClick(clean, Qt::Key_Return);
+        QCOMPARE(destination->toPlainText(), QStringLiteral("a.com\n"));
     }
 
     void accessibleNames_data() {
@@ -421,40 +438,40 @@ private slots:
         QFETCH(int, width);
         TShownWindow shown;
         QVERIFY(shown.show());
-        TSplitter* splitter = shown.window->Splitter1;
+        TSplitter* splitter = shown.splitter();
         dragSplitter(splitter, dropAt - 249, false);
         QVERIFY(splitter->dragLine()->isVisible());
         QCOMPARE(splitter->dragLine()->width(), 3);
-        QCOMPARE(shown.window->Panel3->width(), 249); // nothing moves before the release
+        QCOMPARE(shown.panel("Panel3")->width(), 249); // nothing moves before the release
         QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(1 + dropAt - 249, 100));
         QVERIFY(!splitter->dragLine()->isVisible());
-        QTRY_COMPARE(shown.window->Panel3->width(), width);
+        QTRY_COMPARE(shown.panel("Panel3")->width(), width);
         QTRY_COMPARE(shown.place(QStringLiteral("Panel1"), QStringLiteral("window")).left(),
                      width + 3);
-        QCOMPARE(shown.window->Panel4->width(), 594 - width - 99);
+        QCOMPARE(shown.panel("Panel4")->width(), 594 - width - 99);
     }
 
     void closedSourceReopensByDraggingOut() {
         TShownWindow shown;
         QVERIFY(shown.show());
-        TSplitter* splitter = shown.window->Splitter1;
+        TSplitter* splitter = shown.splitter();
         dragSplitter(splitter, -240);
-        QTRY_COMPARE(shown.window->Panel3->width(), 0);
+        QTRY_COMPARE(shown.panel("Panel3")->width(), 0);
         QTRY_COMPARE(splitter->x(), 0);
         dragSplitter(splitter, 150);
-        QTRY_COMPARE(shown.window->Panel3->width(), 150);
+        QTRY_COMPARE(shown.panel("Panel3")->width(), 150);
     }
 
     void escapeCancelsTheDrag() {
         TShownWindow shown;
         QVERIFY(shown.show());
-        TSplitter* splitter = shown.window->Splitter1;
+        TSplitter* splitter = shown.splitter();
         dragSplitter(splitter, -100, false);
         QVERIFY(QWidget::keyboardGrabber() != nullptr);
         QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Escape);
         QVERIFY(!splitter->dragLine()->isVisible());
         QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(-99, 100));
-        QCOMPARE(shown.window->Panel3->width(), 249);
+        QCOMPARE(shown.panel("Panel3")->width(), 249);
         QVERIFY(QWidget::keyboardGrabber() == nullptr);
     }
 
@@ -463,22 +480,22 @@ private slots:
         TShownWindow shown;
         QVERIFY(shown.show());
         shown.window->resize(800, 281);
-        QTRY_COMPARE(shown.window->Panel4->width(), 800 - 348);
-        dragSplitter(shown.window->Splitter1, 900);
-        QTRY_COMPARE(shown.window->Panel3->width(), 800 - 99 - 30);
+        QTRY_COMPARE(shown.panel("Panel4")->width(), 800 - 348);
+        dragSplitter(shown.splitter(), 900);
+        QTRY_COMPARE(shown.panel("Panel3")->width(), 800 - 99 - 30);
         shown.window->resize(900, 281);
-        QTRY_COMPARE(shown.window->Panel3->width(), 800 - 99 - 30); // a resize keeps it
+        QTRY_COMPARE(shown.panel("Panel3")->width(), 800 - 99 - 30); // a resize keeps it
     }
 
     void cleanOfEmptySourceShowsTheErrorBox() {
         TShownWindow shown;
-        shown.window->Dest->setPlainText(QStringLiteral("kept"));
+        shown.area("Dest")->setPlainText(QStringLiteral("kept"));
         shown.window->BitBtn3Click();
         QCOMPARE(shown.fakes.messageBoxes.shown, std::vector<TErrorMessage>{EmptySourceMessage()});
         QCOMPARE(EmptySourceMessage(),
                  (TErrorMessage{QStringLiteral("Error"),
                                 QStringLiteral("Please enter some text first!"), true}));
-        QCOMPARE(shown.window->Dest->toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(shown.area("Dest")->toPlainText(), QStringLiteral("kept"));
     }
 
     void cleanFillsDestination_data() {
@@ -500,14 +517,14 @@ private slots:
         QFETCH(QString, destination);
         TShownWindow shown;
         TTextCleanBox& window = *shown.window;
-        window.Src->setPlainText(source);
-        const QString sourceBefore = TTextAreaLines(*window.Src).wholeText();
-        window.Dest->setPlainText(QStringLiteral("typed into Destination"));
+        shown.area("Src")->setPlainText(source);
+        const QString sourceBefore = TTextAreaLines(*shown.area("Src")).wholeText();
+        shown.area("Dest")->setPlainText(QStringLiteral("typed into Destination"));
         window.BitBtn3Click();
-        QCOMPARE(TTextAreaLines(*window.Dest).wholeText(), destination);
+        QCOMPARE(TTextAreaLines(*shown.area("Dest")).wholeText(), destination);
         window.BitBtn3Click();
-        QCOMPARE(TTextAreaLines(*window.Dest).wholeText(), destination);
-        QCOMPARE(TTextAreaLines(*window.Src).wholeText(), sourceBefore);
+        QCOMPARE(TTextAreaLines(*shown.area("Dest")).wholeText(), destination);
+        QCOMPARE(TTextAreaLines(*shown.area("Src")).wholeText(), sourceBefore);
         QVERIFY(shown.fakes.messageBoxes.shown.empty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -516,24 +533,26 @@ private slots:
     void cleanOfALineTooLongShowsTheFailureBox() {
         TShownWindow shown;
         QVERIFY(shown.show());
-        TTextCleanBox& window = *shown.window;
+        TTextArea* source = shown.area("Src");
+        TTextArea* destination = shown.area("Dest");
+        QPushButton* clean = shown.button("BitBtn3");
         QString longLine;
         while (longLine.size() <= textclean::MaxLineLength) {
             longLine += QStringLiteral("a.com,");
         }
-        window.Src->setPlainText(QStringLiteral("b.com\n") + longLine);
-        window.Dest->setPlainText(QStringLiteral("old"));
-        QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
+        source->setPlainText(QStringLiteral("b.com\n") + longLine);
+        destination->setPlainText(QStringLiteral("old"));
+        QTest::mouseClick(clean, Qt::LeftButton);
         QCOMPARE(shown.fakes.messageBoxes.shown,
                  std::vector<TErrorMessage>(
                      {{QStringLiteral("Rozi Dozoziv"), QStringLiteral("Line too long."), false}}));
-        QVERIFY(window.Dest->document()->isEmpty());
+        QVERIFY(destination->document()->isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        QVERIFY(!window.BitBtn3->isDown());
+        QVERIFY(!clean->isDown());
 
-        window.Src->setPlainText(QStringLiteral("b.com"));
-        QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
-        QCOMPARE(window.Dest->toPlainText(), QStringLiteral("b.com\n"));
+        source->setPlainText(QStringLiteral("b.com"));
+        QTest::mouseClick(clean, Qt::LeftButton);
+        QCOMPARE(destination->toPlainText(), QStringLiteral("b.com\n"));
         QCOMPARE(shown.fakes.messageBoxes.shown.size(), std::size_t{1});
     }
 
@@ -672,7 +691,7 @@ private slots:
         TShownWindow shown;
         QVERIFY(shown.show());
         if (how == 0) {
-            QTest::mouseClick(shown.window->BitBtn4, Qt::LeftButton);
+            QTest::mouseClick(shown.button("BitBtn4"), Qt::LeftButton);
         } else {
             QTest::keyClick(shown.window->windowHandle(), Qt::Key_X, Qt::AltModifier);
         }

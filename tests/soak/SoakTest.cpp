@@ -2,6 +2,7 @@
 // checked after every one. Seeded and bounded: SOAK_SEED (a number, or "random") and
 // SOAK_ACTIONS override the defaults; the seed is printed so any failure can be replayed.
 
+#include "Controls.h"
 #include "FakeServices.h"
 #include "LinkLabel.h"
 #include "MainForm.h"
@@ -29,7 +30,9 @@
 #include <vector>
 
 using textclean::TErrorMessage;
+using textclean::TTextArea;
 using textclean::TTextCleanBox;
+using textclean::testing::control;
 
 namespace {
 
@@ -139,19 +142,24 @@ private:
     enum class Area { Source, Destination };
 
     QPlainTextEdit& area(Area which) const {
-        return which == Area::Source ? *window_->Src : *window_->Dest;
+        return which == Area::Source ? *control<TTextArea>(*window_, "Src")
+                                     : *control<TTextArea>(*window_, "Dest");
     }
     QPlainTextEdit& other(Area which) const {
-        return which == Area::Source ? *window_->Dest : *window_->Src;
+        return which == Area::Source ? *control<TTextArea>(*window_, "Dest")
+                                     : *control<TTextArea>(*window_, "Src");
     }
     QPushButton* copyButton(Area which) const {
-        return which == Area::Source ? window_->BitBtn2 : window_->BitBtn5;
+        return which == Area::Source ? control<QPushButton>(*window_, "BitBtn2")
+                                     : control<QPushButton>(*window_, "BitBtn5");
     }
     QPushButton* pasteButton(Area which) const {
-        return which == Area::Source ? window_->BitBtn1 : window_->BitBtn6;
+        return which == Area::Source ? control<QPushButton>(*window_, "BitBtn1")
+                                     : control<QPushButton>(*window_, "BitBtn6");
     }
     QPushButton* clearButton(Area which) const {
-        return which == Area::Source ? window_->clearBtn1 : window_->clearBtn2;
+        return which == Area::Source ? control<QPushButton>(*window_, "clearBtn1")
+                                     : control<QPushButton>(*window_, "clearBtn2");
     }
     Area anyArea() { return random_->chance(70) ? Area::Source : Area::Destination; }
 
@@ -289,12 +297,12 @@ QString SoakTest::expectNoBox(std::size_t boxesBefore, const char* action) const
 }
 
 QString SoakTest::clean() {
-    const QStringList source = blockTexts(*window_->Src);
-    const QStringList destination = blockTexts(*window_->Dest);
+    const QStringList source = blockTexts(*control<TTextArea>(*window_, "Src"));
+    const QStringList destination = blockTexts(*control<TTextArea>(*window_, "Dest"));
     const std::size_t boxes = boxes_->shown.size();
-    QTest::mouseClick(window_->BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window_, "BitBtn3"), Qt::LeftButton);
 
-    if (blockTexts(*window_->Src) != source) {
+    if (blockTexts(*control<TTextArea>(*window_, "Src")) != source) {
         return QStringLiteral("Clean changed the Source");
     }
     const QStringList lines = linesOf(source);
@@ -304,7 +312,7 @@ QString SoakTest::clean() {
         if (boxes_->shown.size() != boxes + 1 || boxes_->shown.back() != expected) {
             return QStringLiteral("Clean of an empty Source did not show the Error box");
         }
-        if (blockTexts(*window_->Dest) != destination) {
+        if (blockTexts(*control<TTextArea>(*window_, "Dest")) != destination) {
             return QStringLiteral("Clean of an empty Source changed the Destination");
         }
         ++cleanOutcomes_[2];
@@ -320,7 +328,7 @@ QString SoakTest::clean() {
                            "Clean of a line of %1 units did not fail with \"Line too long.\"")
                     .arg(line.size());
             }
-            if (blockTexts(*window_->Dest) != empty) {
+            if (blockTexts(*control<TTextArea>(*window_, "Dest")) != empty) {
                 return QStringLiteral("after \"Line too long\" the Destination is not empty");
             }
             ++cleanOutcomes_[3];
@@ -341,7 +349,7 @@ QString SoakTest::clean() {
     }
     expected.append(QString()); // every name is followed by a line break
     ++cleanOutcomes_[expected.size() > 1 ? 0 : 1];
-    const QStringList got = blockTexts(*window_->Dest);
+    const QStringList got = blockTexts(*control<TTextArea>(*window_, "Dest"));
     if (got != expected) {
         return QStringLiteral("the Destination after Clean holds %1 lines, the core gives %2 "
                               "names; first difference: '%3'")
@@ -518,7 +526,7 @@ QString SoakTest::moveCaret(Area which) {
 
 QString SoakTest::followLink() {
     const std::size_t opened = linkOpener_->opened.size();
-    QTest::mouseClick(window_->Label2, Qt::LeftButton);
+    QTest::mouseClick(control(*window_, "Label2"), Qt::LeftButton);
     if (linkOpener_->opened.size() != opened + 1 ||
         linkOpener_->opened.back() != QUrl(QString::fromLatin1(textclean::ProviderUrl))) {
         return QStringLiteral("the footer link did not ask to open the provider's address");
@@ -527,7 +535,7 @@ QString SoakTest::followLink() {
 }
 
 QString SoakTest::exitAndReopen() {
-    QTest::mouseClick(window_->BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window_, "BitBtn4"), Qt::LeftButton);
     if (window_->isVisible()) {
         return QStringLiteral("Exit did not close the window");
     }
@@ -547,7 +555,7 @@ QString SoakTest::bigPaste() {
         text += QStringLiteral("\r\n");
     }
     QGuiApplication::clipboard()->setText(text);
-    window_->Src->clear();
+    control<TTextArea>(*window_, "Src")->clear();
     if (QString broke = paste(Area::Source, false); !broke.isEmpty()) {
         return broke;
     }
@@ -662,7 +670,8 @@ void SoakTest::randomActions() {
                                 .arg(which == Area::Source ? "Source" : "Destination")
                                 .arg(seed)
                                 .arg(broke)));
-        for (QPlainTextEdit* grown : {window.Src, window.Dest}) {
+        for (QPlainTextEdit* grown :
+             {control<TTextArea>(window, "Src"), control<TTextArea>(window, "Dest")}) {
             if (grown->document()->characterCount() > AreaLimit) {
                 grown->clear();
             }
