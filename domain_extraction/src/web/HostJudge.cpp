@@ -1,0 +1,232 @@
+#include "HostJudge.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <idn2.h>
+#include <libpsl.h>
+#include <memory>
+#include <stdexcept>
+
+namespace domain_extraction::detail {
+namespace {
+
+/// Longer candidates cannot be hosts (253 characters, each at most 4 bytes in UTF-8).
+constexpr std::size_t MaxCandidateBytes = 1024;
+/// The caches start afresh past this many entries, so that memory stays bounded.
+constexpr std::size_t MaxCacheEntries = std::size_t{1} << 16;
+
+constexpr int SuffixFlags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
+
+/// Endings that are both top-level domains and common file extensions: a bare name with
+/// one of them is more often a file than a host.
+constexpr std::array<std::string_view, 31> FileExtensionTopLevels = {
+    "ac", "am",  "bz", "cc", "cf", "cl", "fish", "gd",  "gs",   "in",    "java",
+    "la", "map", "md", "mk", "ml", "mm", "mo",   "mov", "ms",   "ninja", "pl",
+    "pm", "ps",  "py", "rs", "sh", "so", "tf",   "zip", "build"};
+
+/// Labels that, second to last before such an ending, make a name a file name
+/// (config.h.in, foo.desktop.in, bundle.js.map).
+constexpr std::array<std::string_view, 44> FileLikeLabels = {
+    "ac",  "am", "c",   "cc",   "cfg",  "conf", "cpp",     "css",  "csv",  "desktop", "gz",
+    "h",   "hh", "hpp", "html", "in",   "java", "js",      "json", "md",   "mk",      "pc",
+    "pl",  "pm", "po",  "py",   "rb",   "rs",   "service", "sh",   "spec", "sql",     "tar",
+    "tex", "ts", "txt", "xml",  "yaml", "yml",  "zip",     "bat",  "ini",  "socket",  "timer"};
+
+template <std::size_t N>
+bool Contains(const std::array<std::string_view, N>& items, std::string_view item) noexcept {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+bool IsLetterOrDigit(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+struct FreeString {
+    void operator()(char* p) const noexcept { std::free(p); }
+};
+using LibraryString = std::unique_ptr<char, FreeString>;
+
+} // namespace
+
+bool IsHostForm(std::string_view name) noexcept {
+    if (name.size() > 253) {
+        return false;
+    }
+    std::size_t labels = 0;
+    bool allDigits = true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = name.find('.', start);
+        const std::size_t end = dot == std::string_view::npos ? name.size() : dot;
+        const std::string_view label = name.substr(start, end - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
+            return false;
+        }
+        allDigits = true;
+        for (const char c : label) {
+            if (IsLetterOrDigit(c)) {
+                allDigits = allDigits && c <= '9';
+            } else if (c == '-') {
+                allDigits = false;
+            } else {
+                return false;
+            }
+        }
+        // Hyphens at the third and fourth place are reserved for encodings (xn--).
+        if (label.size() >= 4 && label[2] == '-' && label[3] == '-' && !label.starts_with("xn--")) {
+            return false;
+        }
+        ++labels;
+        if (dot == std::string_view::npos) {
+            break;
+        }
+        start = dot + 1;
+    }
+    return labels >= 2 && !allDigits;
+}
+
+HostJudge::HostJudge(WebNameOptions options)
+    : options_(options) {
+    psl_ = psl_latest(nullptr);
+    ownsPsl_ = psl_ != nullptr;
+    if (psl_ == nullptr) {
+        psl_ = const_cast<psl_ctx_t*>(psl_builtin());
+    }
+    if (psl_ == nullptr) {
+        throw std::runtime_error("no Public Suffix List could be loaded");
+    }
+}
+
+HostJudge::~HostJudge() {
+    if (ownsPsl_) {
+        psl_free(psl_);
+    }
+}
+
+bool HostJudge::knownTopLevel(std::string_view label) {
+    scratch_.assign(label);
+    if (const auto found = topLevel_.find(scratch_); found != topLevel_.end()) {
+        return found->second;
+    }
+    if (topLevel_.size() >= MaxCacheEntries) {
+        topLevel_.clear();
+    }
+    const bool known = psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) != 0;
+    topLevel_.emplace(scratch_, known);
+    return known;
+}
+
+const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
+    std::string key(lowered);
+    if (const auto found = idn_.find(key); found != idn_.end()) {
+        return found->second;
+    }
+    if (idn_.size() >= MaxCacheEntries) {
+        idn_.clear();
+    }
+    IdnVerdict verdict;
+    char* out = nullptr;
+    if (idn2_to_ascii_8z(key.c_str(), &out, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) == IDN2_OK) {
+        const LibraryString ascii(out);
+        verdict.ascii = ascii.get();
+        std::transform(verdict.ascii.begin(), verdict.ascii.end(), verdict.ascii.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+        const std::string_view form = verdict.ascii;
+        if (IsHostForm(form) && knownTopLevel(form.substr(form.rfind('.') + 1))) {
+            char* back = nullptr;
+            if (idn2_to_unicode_8z8z(verdict.ascii.c_str(), &back, 0) == IDN2_OK) {
+                const LibraryString unicode(back);
+                verdict.unicode = unicode.get();
+                verdict.valid = true;
+            }
+        }
+    }
+    return idn_.emplace(std::move(key), std::move(verdict)).first->second;
+}
+
+bool HostJudge::looksLikeFileName(std::string_view ascii) {
+    const std::size_t lastDot = ascii.rfind('.');
+    if (!Contains(FileExtensionTopLevels, ascii.substr(lastDot + 1))) {
+        return false;
+    }
+    if (lastDot == ascii.find('.')) {
+        return true; // two labels
+    }
+    const std::size_t secondDot = ascii.rfind('.', lastDot - 1);
+    const std::string_view second = ascii.substr(secondDot + 1, lastDot - secondDot - 1);
+    const bool fileLike = (second.size() == 1 && second[0] >= '0' && second[0] <= '9') ||
+                          Contains(FileLikeLabels, second);
+    if (!fileLike) {
+        return false;
+    }
+    // iitb.ac.in is a host: there "ac.in" is the ending.
+    scratch_.assign(ascii.substr(secondDot + 1));
+    return psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0;
+}
+
+void HostJudge::keep(std::string_view ascii, std::string_view unicode) {
+    std::string_view shown = options_.ascii ? ascii : unicode;
+    if (options_.registrableOnly) {
+        scratch_.assign(ascii);
+        const char* registrable = psl_registrable_domain(psl_, scratch_.c_str());
+        if (registrable == nullptr) {
+            return;
+        }
+        // The same number of labels, from the end, in the form shown.
+        const std::size_t labels = static_cast<std::size_t>(
+            std::count(registrable, scratch_.c_str() + scratch_.size(), '.'));
+        std::size_t from = shown.size();
+        for (std::size_t dots = 0; dots <= labels; ++dots) {
+            from = shown.rfind('.', from - 1);
+            if (from == std::string_view::npos) {
+                break;
+            }
+        }
+        shown.remove_prefix(from == std::string_view::npos ? 0 : from + 1);
+    }
+    kept_.insert(shown.data(), shown.size(), NameSet::Hash(shown.data(), shown.size()));
+}
+
+void HostJudge::consider(std::string_view candidate, Evidence evidence) {
+    while (!candidate.empty() && candidate.front() == '.') {
+        candidate.remove_prefix(1);
+    }
+    while (!candidate.empty() && candidate.back() == '.') {
+        candidate.remove_suffix(1);
+    }
+    if (candidate.size() < 3 || candidate.size() > MaxCandidateBytes ||
+        candidate.find('.') == std::string_view::npos) {
+        return;
+    }
+    lowered_.resize(candidate.size());
+    bool ascii = true;
+    for (std::size_t i = 0; i < candidate.size(); ++i) {
+        const char c = candidate[i];
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        lowered_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    const std::string_view name = lowered_;
+    const bool encoded = name.starts_with("xn--") || name.find(".xn--") != std::string_view::npos;
+    std::string_view asciiForm = name;
+    std::string_view unicodeForm = name;
+    if (ascii && !encoded) {
+        if (!IsHostForm(name) || !knownTopLevel(name.substr(name.rfind('.') + 1))) {
+            return;
+        }
+    } else {
+        const IdnVerdict& verdict = judgeIdn(name);
+        if (!verdict.valid) {
+            return;
+        }
+        asciiForm = verdict.ascii;
+        unicodeForm = verdict.unicode;
+    }
+    if (evidence == Evidence::Bare && !asciiForm.starts_with("www.") &&
+        looksLikeFileName(asciiForm)) {
+        return;
+    }
+    keep(asciiForm, unicodeForm);
+}
+
+} // namespace domain_extraction::detail

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "../NameSet.h"
+#include "domain_extraction/WebNames.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct psl_ctx_st;
+
+namespace domain_extraction::detail {
+
+/// What the text shows about a candidate host.
+enum class Evidence {
+    Bare,   ///< a name standing on its own
+    Address ///< the host of a web address, or the name after '@'
+};
+
+/// Decides which candidate names are hosts and keeps each accepted host once, in the
+/// order first accepted. Holds the Public Suffix List and the verdicts already reached,
+/// so that the suffix list and the IDNA library see each distinct ending or
+/// internationalised name once (until the caches are cleared to bound their memory).
+class HostJudge {
+public:
+    explicit HostJudge(WebNameOptions options);
+    ~HostJudge();
+    HostJudge(const HostJudge&) = delete;
+    HostJudge& operator=(const HostJudge&) = delete;
+
+    /// Judges one candidate: the bytes of a name as found (ASCII letters in any case,
+    /// '.' between labels, possibly leading or trailing dots and non-ASCII bytes, valid
+    /// UTF-8 or not) and keeps its host when it is one.
+    void consider(std::string_view candidate, Evidence evidence);
+
+    std::size_t count() const noexcept { return kept_.size(); }
+    std::string_view joined() const noexcept { return kept_.joined(); }
+
+private:
+    /// The verdict on an internationalised name (or one with an xn-- label).
+    struct IdnVerdict {
+        bool valid = false;
+        std::string ascii;   ///< the lowercase xn-- form
+        std::string unicode; ///< the lowercase Unicode form (NFC)
+    };
+
+    bool knownTopLevel(std::string_view label);
+    const IdnVerdict& judgeIdn(std::string_view lowered);
+    bool looksLikeFileName(std::string_view ascii);
+    void keep(std::string_view ascii, std::string_view unicode);
+
+    WebNameOptions options_;
+    psl_ctx_st* psl_ = nullptr;
+    bool ownsPsl_ = false;
+    std::string lowered_;
+    std::string scratch_;
+    std::unordered_map<std::string, bool> topLevel_;
+    std::unordered_map<std::string, IdnVerdict> idn_;
+    NameSet kept_;
+};
+
+/// True when an ASCII name is a host by its form: two labels or more, each of 1 to 63
+/// lowercase letters, digits or hyphens, neither starting nor ending with a hyphen nor
+/// holding "--" at its third and fourth place unless it starts with "xn--", the whole at
+/// most 253 characters, the last label not all digits. Says nothing of the ending.
+bool IsHostForm(std::string_view name) noexcept;
+
+} // namespace domain_extraction::detail
