@@ -329,7 +329,10 @@ void WordReader::endGap() {
     }
     const bool slashes = gapSize_ >= 2 && gapLast_ == '/' && gapBeforeLast_ == '/';
     const bool afterScheme = gapSize_ == 3 && gapStart_[0] == ':' && slashes && schemeLike_;
-    if (slashes && (afterScheme || !segmentBefore_)) {
+    // "//" opens an address after a scheme, at the start of a word or after one mark
+    // such as '=' or '(' ("src=//cdn.example.net/").
+    const bool afterMark = gapSize_ == 3 && !IsPathByte(gapStart_[0]) && gapStart_[0] != ':';
+    if (slashes && (afterScheme || afterMark || !segmentBefore_)) {
         context_ = Context::Authority;
         authorityHost_.clear();
         authorityHostSet_ = false;
