@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <tuple>
 #include <idn2.h>
 #include <libpsl.h>
 #include <memory>
@@ -199,6 +201,25 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         candidate.find('.') == std::string_view::npos) {
         return;
     }
+    if (candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
+        judge(candidate, evidence);
+        return;
+    }
+    const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
+    Recent& recent = recent_[hash & (RecentSlots - 1)];
+    if (recent.hash == hash && recent.length == candidate.size() &&
+        std::memcmp(recent.bytes.data(), candidate.data(), candidate.size()) == 0 &&
+        (recent.outcome != TakenForAFileName || evidence == Evidence::Bare)) {
+        return; // the same outcome again, and nothing new to keep
+    }
+    const Outcome outcome = judge(candidate, evidence);
+    recent.hash = hash;
+    recent.length = static_cast<std::uint8_t>(candidate.size());
+    recent.outcome = outcome;
+    std::memcpy(recent.bytes.data(), candidate.data(), candidate.size());
+}
+
+HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence) {
     lowered_.resize(candidate.size());
     bool ascii = true;
     for (std::size_t i = 0; i < candidate.size(); ++i) {
@@ -212,21 +233,22 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     std::string_view unicodeForm = name;
     if (ascii && !encoded) {
         if (!IsHostForm(name) || !knownTopLevel(name.substr(name.rfind('.') + 1))) {
-            return;
+            return Rejected;
         }
     } else {
         const IdnVerdict& verdict = judgeIdn(name);
         if (!verdict.valid) {
-            return;
+            return Rejected;
         }
         asciiForm = verdict.ascii;
         unicodeForm = verdict.unicode;
     }
     if (evidence == Evidence::Bare && !asciiForm.starts_with("www.") &&
         looksLikeFileName(asciiForm)) {
-        return;
+        return TakenForAFileName;
     }
     keep(asciiForm, unicodeForm);
+    return Kept;
 }
 
 } // namespace domain_extraction::detail

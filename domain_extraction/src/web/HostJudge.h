@@ -3,7 +3,9 @@
 #include "../NameSet.h"
 #include "domain_extraction/WebNames.h"
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +48,18 @@ private:
         std::string unicode; ///< the lowercase Unicode form (NFC)
     };
 
+    /// What became of a candidate lately seen, by its bytes as found: most names recur
+    /// close together, and this answers them without the checks or the kept-set's table.
+    struct Recent {
+        std::uint64_t hash = 0;
+        std::uint8_t length = 0; ///< 0: empty
+        std::uint8_t outcome = 0;
+        std::array<char, 46> bytes{};
+    };
+    static constexpr std::size_t RecentSlots = 2048;
+    enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName };
+
+    Outcome judge(std::string_view candidate, Evidence evidence);
     bool knownTopLevel(std::string_view label);
     const IdnVerdict& judgeIdn(std::string_view lowered);
     bool looksLikeFileName(std::string_view ascii);
@@ -59,6 +73,7 @@ private:
     std::unordered_map<std::string, bool> topLevel_;
     std::unordered_map<std::string, IdnVerdict> idn_;
     NameSet kept_;
+    std::unique_ptr<Recent[]> recent_ = std::make_unique<Recent[]>(RecentSlots);
 };
 
 /// True when an ASCII name is a host by its form: two labels or more, each of 1 to 63

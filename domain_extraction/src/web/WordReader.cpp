@@ -23,17 +23,18 @@ constexpr std::array<Defang, 9> Defangs = {{{"[.]", "."},
                                             {"[://]", "://"},
                                             {"[@]", "@"}}};
 
-constexpr std::array<bool, 256> MakeWordEnds() {
-    std::array<bool, 256> ends{};
-    for (int c = 0; c <= 0x20; ++c) {
-        ends[static_cast<std::size_t>(c)] = true;
+
+
+constexpr std::array<bool, 256> MakeNameOrDot() {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 128; ++c) {
+        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                             (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                                             c == '.';
     }
-    for (const char c : std::string_view("\x7F\",;<>`|")) {
-        ends[static_cast<unsigned char>(c)] = true;
-    }
-    return ends;
+    return table;
 }
-constexpr std::array<bool, 256> WordEnds = MakeWordEnds();
+constexpr std::array<bool, 256> NameOrDot = MakeNameOrDot();
 
 char Lower(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
@@ -95,14 +96,48 @@ CodePointKind Classify(std::uint32_t c) noexcept {
 
 } // namespace
 
-bool IsWordEnd(unsigned char byte) noexcept {
-    return WordEnds[byte];
+void WordReader::feed(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        if (pendingSize_ == 0 && partialNeed_ == 0) {
+            if (context_ == Context::Path) {
+                // Only a Unicode space, which ends the word, matters in a path.
+                while (p < end && static_cast<unsigned char>(*p) < 0x80) {
+                    ++p;
+                }
+                if (p == end) {
+                    return;
+                }
+            } else {
+                // Runs of ASCII name characters and dots, the bulk of any name, at once.
+                const char* const run = p;
+                while (p < end && NameOrDot[static_cast<unsigned char>(*p)]) {
+                    ++p;
+                }
+                if (p != run) {
+                    nameRun(run, static_cast<std::size_t>(p - run));
+                    continue;
+                }
+            }
+        }
+        defang(*p++);
+    }
 }
 
-void WordReader::feed(std::string_view bytes) {
-    for (const char byte : bytes) {
-        defang(byte);
+void WordReader::nameRun(const char* bytes, std::size_t count) {
+    if (inGap_) {
+        endGap();
     }
+    if (context_ == Context::Path) {
+        return;
+    }
+    const std::size_t room = MaxSegmentBytes - segment_.size();
+    if (count > room) {
+        segmentTooLong_ = true;
+        count = room;
+    }
+    segment_.append(bytes, count);
 }
 
 void WordReader::endWord() {

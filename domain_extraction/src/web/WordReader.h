@@ -37,6 +37,7 @@ private:
     void flushPartial();
     void nameByte(char byte);
     void nameBytes(const char* bytes, std::size_t count);
+    void nameRun(const char* bytes, std::size_t count);
     void dot();
     void punctuation(char c);
     void endGap();
@@ -70,7 +71,21 @@ private:
     bool authorityPort_ = false;
 };
 
+constexpr std::array<bool, 256> MakeWordEnds() {
+    std::array<bool, 256> ends{};
+    for (std::size_t c = 0; c <= 0x20; ++c) {
+        ends[c] = true;
+    }
+    for (const char c : std::string_view("\x7F\",;<>`|")) {
+        ends[static_cast<unsigned char>(c)] = true;
+    }
+    return ends;
+}
+inline constexpr std::array<bool, 256> WordEnds = MakeWordEnds();
+
 /// The ASCII bytes that end a word: blanks and control characters, and " , ; < > ` |.
-bool IsWordEnd(unsigned char byte) noexcept;
+inline bool IsWordEnd(unsigned char byte) noexcept {
+    return WordEnds[byte];
+}
 
 } // namespace domain_extraction::detail
