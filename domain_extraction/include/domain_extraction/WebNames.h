@@ -54,6 +54,12 @@ public:
     /// Ends the current word, as a blank would.
     void endToken();
 
+    /// Adds the hosts of `later` that are not kept yet, in its order: the result is as if
+    /// later's text had been fed after this one's, the two separated by a blank (this
+    /// one's current word is ended first). Both must list hosts with the same options.
+    /// Only later's kept hosts are read: a word it has not ended yet is not among them.
+    void append(const WebNameCollector& later);
+
     /// The number of distinct hosts kept so far.
     std::size_t count() const noexcept;
     /// Every host kept so far, each followed by '\n', in first-seen order (UTF-8).

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <idn2.h>
 #include <libpsl.h>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace domain_extraction::detail {
 namespace {
@@ -22,22 +22,27 @@ constexpr int SuffixFlags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
 
 /// Endings that are both top-level domains and common file extensions: a bare name with
 /// one of them is more often a file than a host.
-constexpr std::array<std::string_view, 31> FileExtensionTopLevels = {
-    "ac", "am",  "bz", "cc", "cf", "cl", "fish", "gd",  "gs",   "in",    "java",
-    "la", "map", "md", "mk", "ml", "mm", "mo",   "mov", "ms",   "ninja", "pl",
-    "pm", "ps",  "py", "rs", "sh", "so", "tf",   "zip", "build"};
+constexpr std::string_view FileExtensionTopLevels[] = {
+    "ac", "am", "build", "bz",  "cc",  "cf",     "cl",  "docs", "fish",       "gd",
+    "gs", "in", "java",  "la",  "lds", "man",    "map", "md",   "menu",       "mk",
+    "ml", "mm", "mo",    "mov", "ms",  "ninja",  "pl",  "pm",   "properties", "ps",
+    "py", "rs", "sh",    "so",  "tab", "target", "tf",  "xxx",  "zip"};
 
 /// Labels that, second to last before such an ending, make a name a file name
-/// (config.h.in, foo.desktop.in, bundle.js.map).
-constexpr std::array<std::string_view, 44> FileLikeLabels = {
-    "ac",  "am", "c",   "cc",   "cfg",  "conf", "cpp",     "css",  "csv",  "desktop", "gz",
-    "h",   "hh", "hpp", "html", "in",   "java", "js",      "json", "md",   "mk",      "pc",
-    "pl",  "pm", "po",  "py",   "rb",   "rs",   "service", "sh",   "spec", "sql",     "tar",
-    "tex", "ts", "txt", "xml",  "yaml", "yml",  "zip",     "bat",  "ini",  "socket",  "timer"};
+/// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in).
+constexpr std::string_view FileLikeLabels[] = {
+    "ac",      "am",   "bat",       "c",       "cc",       "cfg",      "conf",    "config",
+    "cpp",     "css",  "csv",       "default", "desktop",  "dirs",     "docs",    "examples",
+    "gz",      "h",    "hh",        "hpp",     "html",     "in",       "ini",     "install",
+    "java",    "js",   "json",      "links",   "local",    "manpages", "md",      "mk",
+    "pc",      "pl",   "pm",        "po",      "postinst", "postrm",   "preinst", "prerm",
+    "py",      "rb",   "rs",        "service", "sh",       "socket",   "spec",    "sql",
+    "symbols", "tar",  "templates", "tex",     "timer",    "triggers", "ts",      "txt",
+    "xml",     "yaml", "yml",       "zip"};
 
 template <std::size_t N>
-bool Contains(const std::array<std::string_view, N>& items, std::string_view item) noexcept {
-    return std::find(items.begin(), items.end(), item) != items.end();
+bool Contains(const std::string_view (&items)[N], std::string_view item) noexcept {
+    return std::find(std::begin(items), std::end(items), item) != std::end(items);
 }
 
 bool IsLetterOrDigit(char c) noexcept {
@@ -187,7 +192,38 @@ void HostJudge::keep(std::string_view ascii, std::string_view unicode) {
         }
         shown.remove_prefix(from == std::string_view::npos ? 0 : from + 1);
     }
-    kept_.insert(shown.data(), shown.size(), NameSet::Hash(shown.data(), shown.size()));
+    const std::uint64_t hash = NameSet::Hash(shown.data(), shown.size());
+    kept_.prefetch(hash);
+    if (queueSize_ >= NameAhead) {
+        kept_.prefetchName(queuedHash_[(queueHead_ + queueSize_ - NameAhead) % QueueLength]);
+    }
+    if (queueSize_ == QueueLength) {
+        kept_.insert(queued_[queueHead_].data(), queued_[queueHead_].size(),
+                     queuedHash_[queueHead_]);
+        queueHead_ = (queueHead_ + 1) % QueueLength;
+        --queueSize_;
+    }
+    const std::size_t tail = (queueHead_ + queueSize_) % QueueLength;
+    queued_[tail].assign(shown);
+    queuedHash_[tail] = hash;
+    ++queueSize_;
+}
+
+void HostJudge::flush() {
+    for (; queueSize_ > 0; --queueSize_) {
+        kept_.insert(queued_[queueHead_].data(), queued_[queueHead_].size(),
+                     queuedHash_[queueHead_]);
+        queueHead_ = (queueHead_ + 1) % QueueLength;
+    }
+}
+
+void HostJudge::keepAll(std::string_view hosts) {
+    flush();
+    while (!hosts.empty()) {
+        const std::size_t end = hosts.find('\n');
+        kept_.insert(hosts.data(), end, NameSet::Hash(hosts.data(), end));
+        hosts.remove_prefix(end + 1);
+    }
 }
 
 void HostJudge::consider(std::string_view candidate, Evidence evidence) {

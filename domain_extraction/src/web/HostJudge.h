@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +36,11 @@ public:
     /// '.' between labels, possibly leading or trailing dots and non-ASCII bytes, valid
     /// UTF-8 or not) and keeps its host when it is one.
     void consider(std::string_view candidate, Evidence evidence);
+
+    /// Keeps the hosts still queued (see keep()); count() and joined() are then complete.
+    void flush();
+    /// Keeps, after the hosts kept so far, each of `hosts` ('\n'-ended) not kept yet.
+    void keepAll(std::string_view hosts);
 
     std::size_t count() const noexcept { return kept_.size(); }
     std::string_view joined() const noexcept { return kept_.joined(); }
@@ -73,6 +78,14 @@ private:
     std::unordered_map<std::string, bool> topLevel_;
     std::unordered_map<std::string, IdnVerdict> idn_;
     NameSet kept_;
+    // Accepted hosts wait here a few places before they meet the kept set, which has
+    // meanwhile loaded the memory their lookup needs.
+    static constexpr std::size_t QueueLength = 8;
+    static constexpr std::size_t NameAhead = 4;
+    std::array<std::string, QueueLength> queued_;
+    std::array<std::uint64_t, QueueLength> queuedHash_{};
+    std::size_t queueHead_ = 0;
+    std::size_t queueSize_ = 0;
     std::unique_ptr<Recent[]> recent_ = std::make_unique<Recent[]>(RecentSlots);
 };
 

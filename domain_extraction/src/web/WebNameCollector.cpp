@@ -147,6 +147,7 @@ WebNameCollector& WebNameCollector::operator=(WebNameCollector&&) noexcept = def
 
 void WebNameCollector::feedUtf8(std::string_view bytes) {
     impl_->feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    impl_->judge.flush();
 }
 
 void WebNameCollector::feedUtf16(std::u16string_view units) {
@@ -186,6 +187,7 @@ void WebNameCollector::feedUtf16(std::u16string_view units) {
         }
     }
     impl_->feed(reinterpret_cast<const unsigned char*>(out.data()), out.size());
+    impl_->judge.flush();
 }
 
 void WebNameCollector::endToken() {
@@ -194,6 +196,12 @@ void WebNameCollector::endToken() {
         impl_->feed(reinterpret_cast<const unsigned char*>("\xFF"), 1);
     }
     impl_->endToken();
+    impl_->judge.flush();
+}
+
+void WebNameCollector::append(const WebNameCollector& later) {
+    endToken();
+    impl_->judge.keepAll(later.joined());
 }
 
 std::size_t WebNameCollector::count() const noexcept {

@@ -23,8 +23,6 @@ constexpr std::array<Defang, 9> Defangs = {{{"[.]", "."},
                                             {"[://]", "://"},
                                             {"[@]", "@"}}};
 
-
-
 constexpr std::array<bool, 256> MakeNameOrDot() {
     std::array<bool, 256> table{};
     for (int c = 0; c < 128; ++c) {
