@@ -93,23 +93,30 @@ bool IsHostForm(std::string_view name) noexcept {
     return labels >= 2 && !allDigits;
 }
 
+namespace {
+
+struct FreeSuffixList {
+    void operator()(psl_ctx_t* psl) const noexcept { psl_free(psl); }
+};
+
+/// The Public Suffix List, loaded once for the whole program: reading the data file takes
+/// longer than a short text, and a loaded list is only ever read (from any thread).
+const psl_ctx_t* SuffixList() {
+    static const std::unique_ptr<psl_ctx_t, FreeSuffixList> loaded(psl_latest(nullptr));
+    return loaded ? loaded.get() : psl_builtin();
+}
+
+} // namespace
+
 HostJudge::HostJudge(WebNameOptions options)
-    : options_(options) {
-    psl_ = psl_latest(nullptr);
-    ownsPsl_ = psl_ != nullptr;
-    if (psl_ == nullptr) {
-        psl_ = const_cast<psl_ctx_t*>(psl_builtin());
-    }
+    : options_(options)
+    , psl_(SuffixList()) {
     if (psl_ == nullptr) {
         throw std::runtime_error("no Public Suffix List could be loaded");
     }
 }
 
-HostJudge::~HostJudge() {
-    if (ownsPsl_) {
-        psl_free(psl_);
-    }
-}
+HostJudge::~HostJudge() = default;
 
 bool HostJudge::knownTopLevel(std::string_view label) {
     scratch_.assign(label);

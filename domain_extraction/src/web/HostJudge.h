@@ -71,8 +71,7 @@ private:
     void keep(std::string_view ascii, std::string_view unicode);
 
     WebNameOptions options_;
-    psl_ctx_st* psl_ = nullptr;
-    bool ownsPsl_ = false;
+    const psl_ctx_st* psl_ = nullptr;
     std::string lowered_;
     std::string scratch_;
     std::unordered_map<std::string, bool> topLevel_;
