@@ -1,5 +1,6 @@
 #include "TextcleanCli.h"
 
+#include "NameCollector.h"
 #include "StandardStreams.h"
 #include "Version.h"
 #include "domain_extraction/Clean.h"
@@ -23,6 +24,11 @@ namespace {
 constexpr std::string_view ProgramName = "textclean-cli";
 constexpr int ExitOk = 0;
 constexpr int ExitTrouble = 2;
+#if TEXTCLEAN_WEB_NAMES
+constexpr bool WebNamesBuilt = true;
+#else
+constexpr bool WebNamesBuilt = false;
+#endif
 
 constexpr std::string_view HelpText =
     R"(Usage: textclean-cli [OPTION]... [FILE]...
@@ -34,10 +40,38 @@ A name is a word (between blanks, control characters, commas or semicolons) of a
 most 71 ASCII letters, digits, hyphens and dots, with at least one dot but never two
 in a row; one dot at each end is dropped. So readme.md and a sentence-final end. are
 listed (as readme.md and end), but (example.com) and user@example.com are not.
-
-      --help     display this help and exit
-      --version  display the version and exit
-      --         treat every later argument as a FILE
+)"
+#if TEXTCLEAN_WEB_NAMES
+    R"(
+With --web, list web names instead: the hosts of web addresses (any scheme, and
+//host; user info and port dropped), of mail addresses (the part after @) and bare
+names, also inside brackets, quotes and punctuation, and defanged (example[.]com,
+example(.)com, example{.}com, example[dot]com, hxxp://, hxxps://). A host has two
+labels or more, each of letters, digits and inner hyphens (internationalised names
+too, checked under UTS #46), and ends in a top-level domain that the
+Public Suffix List knows; numbers-only endings never count. What follows a / \\ ? or #
+in a word is a path or a query and gives nothing (host/docs/readme.md gives host).
+Hosts are lowercase, in Unicode unless --ascii is given; Example.COM and example.com
+are one. Memory grows only with the distinct hosts found.
+File names: a bare name whose ending is a top-level domain that is also a common file
+extension (md, py, sh, pl, pm, rs, cc, in, am, ac, so, zip, mov, build, ninja, java,
+...) is left out when it has two labels (readme.md, setup.py) or its next label is a
+file extension or a digit too (config.h.in); it is listed where the text shows it is
+a host: in a web address, after @, or starting with www. (https://setup.py/).
+)"
+#endif
+    R"(
+      --help         display this help and exit
+      --version      display the version and exit
+)"
+#if TEXTCLEAN_WEB_NAMES
+    R"(      --web          list web names (see above)
+      --registrable  list each host's registrable domain (www.example.co.uk gives
+                     example.co.uk) once, instead of the host; implies --web
+      --ascii        list internationalised hosts in their xn-- form; implies --web
+)"
+#endif
+    R"(      --             treat every later argument as a FILE
 
 Exit status is 0, or 2 when an option is unknown, a FILE could not be read or the
 output could not be written.
@@ -86,11 +120,14 @@ constexpr std::size_t CutWindow = std::size_t{64} * 1024;
 /// The second half of a file, read on a thread of its own into a collector of its own.
 /// The caller touches it only once the thread has ended.
 struct SecondHalf {
+    explicit SecondHalf(const NameChoice& choice)
+        : collector(choice) {}
+
     FilePtr file;
     std::unique_ptr<char[]> bytes = std::make_unique<char[]>(BlockSize);
     std::size_t from = 0; ///< bytes_[from, to) are read already, after the cut
     std::size_t to = 0;
-    domain_extraction::DomainCollector collector;
+    NameCollector collector;
     int readError = 0;
     std::exception_ptr failure;
 
@@ -118,10 +155,12 @@ struct SecondHalf {
 /// Feeds inputs to one collector and writes each newly found name out once.
 class Cleaner {
 public:
-    Cleaner(std::FILE* out, std::FILE* err)
+    Cleaner(std::FILE* out, std::FILE* err, const NameChoice& choice)
         : out_(out)
         , err_(err)
-        , bytes_(std::make_unique<char[]>(BlockSize + 1)) {}
+        , choice_(choice)
+        , bytes_(std::make_unique<char[]>(BlockSize + 1))
+        , collector_(choice) {}
 
     /// Reads one input to its end. False once the output takes no more.
     bool clean(std::FILE* input, std::string_view name) {
@@ -139,7 +178,7 @@ public:
     /// `input` has been read.
     std::optional<bool> cleanInHalves(std::FILE* input, const std::string& path,
                                       std::string_view name, std::uint64_t size) {
-        auto second = std::make_unique<SecondHalf>();
+        auto second = std::make_unique<SecondHalf>(choice_);
         const std::optional<std::uint64_t> cut = findCut(*second, path, size);
         if (!cut) {
             return std::nullopt;
@@ -341,9 +380,10 @@ private:
 
     std::FILE* out_;
     std::FILE* err_;
+    NameChoice choice_;
     std::unique_ptr<char[]> bytes_;
     std::unique_ptr<char16_t[]> units_;
-    domain_extraction::DomainCollector collector_;
+    NameCollector collector_;
     std::size_t written_ = 0;
     int status_ = ExitOk;
 };
@@ -351,6 +391,7 @@ private:
 struct Options {
     bool help = false;
     bool version = false;
+    NameChoice names;
     std::string_view unknown;
     std::vector<std::string_view> files;
 };
@@ -367,6 +408,12 @@ Options ParseArguments(std::span<const std::string_view> args) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (WebNamesBuilt && arg == "--web") {
+            options.names.web = true;
+        } else if (WebNamesBuilt && arg == "--registrable") {
+            options.names.registrable = true;
+        } else if (WebNamesBuilt && arg == "--ascii") {
+            options.names.ascii = true;
         } else if (options.unknown.empty()) {
             options.unknown = arg;
         }
@@ -415,7 +462,10 @@ int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out
     }
 
     const bool twoThreads = std::thread::hardware_concurrency() >= 2;
-    Cleaner cleaner(out, err);
+    if ((options.names.registrable || options.names.ascii) && !options.names.web) {
+        options.names.web = true; // either asks for web names
+    }
+    Cleaner cleaner(out, err, options.names);
     for (const std::string_view name : options.files) {
         bool more = true;
         if (name == "-") {

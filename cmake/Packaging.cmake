@@ -93,5 +93,13 @@ if(TEXTCLEAN_BUILD_GUI)
       "qt6-qpa-plugins, libqt6svg6, qt6-base-abi (= ${Qt6Core_VERSION})")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 endif()
+if(TEXTCLEAN_WEB_NAMES)
+  # Web names read the system's Public Suffix List when it is there (libpsl's own copy ages).
+  if(CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+    string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", publicsuffix")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "publicsuffix")
+  endif()
+endif()
 
 include(CPack)

@@ -383,4 +383,90 @@ TEST_P(HalvesTest, SameOutputAsReadingInOneGo) {
 INSTANTIATE_TEST_SUITE_P(Files, HalvesTest, ::testing::ValuesIn(HalvesCases()),
                          [](const auto& row) { return row.param.name; });
 
+#if TEXTCLEAN_WEB_NAMES
+// ---------------------------------------------------------------------------------------
+// Web names.
+
+struct WebCase {
+    std::string name;
+    std::vector<std::string> options;
+    std::string bytes;
+    std::string expected;
+};
+
+void PrintTo(const WebCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+std::vector<WebCase> WebCases() {
+    const std::string text = "see https://Example.COM/x, (m\xC3\xBCnchen.de) readme.md\n"
+                             "a.b.example.co.uk <jane@x.example.org> example.com.";
+    return {
+        {"ExactRuleByDefault", {}, text, "readme.md\na.b.example.co.uk\nexample.com\n"},
+        {"Web",
+         {"--web"},
+         text,
+         "example.com\nm\xC3\xBCnchen.de\na.b.example.co.uk\nx.example.org\n"},
+        {"Registrable",
+         {"--web", "--registrable"},
+         text,
+         "example.com\nm\xC3\xBCnchen.de\nexample.co.uk\nexample.org\n"},
+        {"Ascii",
+         {"--web", "--ascii"},
+         text,
+         "example.com\nxn--mnchen-3ya.de\na.b.example.co.uk\nx.example.org\n"},
+        {"RegistrableAndAsciiImplyWeb",
+         {"--ascii", "--registrable"},
+         text,
+         "example.com\nxn--mnchen-3ya.de\nexample.co.uk\nexample.org\n"},
+        {"Utf16",
+         {"--web"},
+         Utf16(u"(m\u00FCnchen.de) hxxps://evil[.]example.ru/", true),
+         "m\xC3\xBCnchen.de\nevil.example.ru\n"},
+    };
+}
+
+class WebTest : public TempDirTest, public ::testing::WithParamInterface<WebCase> {};
+
+TEST_P(WebTest, ListsTheHosts) {
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(writeFile("input", GetParam().bytes));
+    const Outcome outcome = RunTool(args);
+    EXPECT_EQ(outcome.out, GetParam().expected);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, WebTest, ::testing::ValuesIn(WebCases()),
+                         [](const auto& row) { return row.param.name; });
+
+TEST_F(CliTest, WebNamesOfAFileReadInHalvesAsInOneGo) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "see https://h" + std::to_string(i % 7000) + ".example.org/p (n" +
+                std::to_string(i % 3000) + ".example.com), mail@m" + std::to_string(i % 500) +
+                ".example.net readme.md\n";
+    }
+    const std::string path = writeFile("big", text);
+    std::size_t cut = 0;
+    const Outcome halves =
+        RunTool({"--web", path}, {}, nullptr, textclean_cli::RunSettings{1, &cut});
+    const Outcome whole =
+        RunTool({"--web", path}, {}, nullptr, textclean_cli::RunSettings{~0ull, nullptr});
+    EXPECT_NE(whole.out.find("h6999.example.org\n"), std::string::npos);
+    EXPECT_EQ(halves.out, whole.out);
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_EQ(cut, 1u);
+    }
+}
+
+TEST_F(CliTest, HelpTellsOfWebNames) {
+    const Outcome outcome = RunTool({"--help"});
+    for (const char* example : {"--web", "--registrable", "--ascii", "Public Suffix List",
+                                "example[.]com", "readme.md", "setup.py", "www."}) {
+        EXPECT_NE(outcome.out.find(example), std::string::npos) << example;
+    }
+}
+#endif
+
 } // namespace
