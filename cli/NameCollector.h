@@ -39,6 +39,10 @@ public:
             [&later](auto& c) { c.append(std::get<std::decay_t<decltype(c)>>(later.collector_)); },
             collector_);
     }
+    /// The exact rule's collector, if that is the one.
+    domain_extraction::DomainCollector* exact() noexcept {
+        return std::get_if<domain_extraction::DomainCollector>(&collector_);
+    }
     std::string_view joined() const noexcept {
         return std::visit([](const auto& c) { return c.joined(); }, collector_);
     }

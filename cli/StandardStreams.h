@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 
 namespace textclean_cli {
@@ -11,8 +10,5 @@ namespace textclean_cli {
 /// can end quietly. stdin is unbuffered, since RunCli reads it in large blocks of its
 /// own, and stdout has a large buffer.
 void PrepareStandardStreams();
-
-/// Moves `file` to byte `offset` from its start, also past 2 GiB; false when it cannot.
-bool SeekFile(std::FILE* file, std::uint64_t offset);
 
 } // namespace textclean_cli

@@ -1,21 +1,17 @@
 #include "TextcleanCli.h"
 
+#include "InputFile.h"
 #include "NameCollector.h"
-#include "StandardStreams.h"
 #include "Version.h"
-#include "domain_extraction/Clean.h"
-#include "domain_extraction/DomainCollector.h"
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <optional>
-#include <stop_token>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace textclean_cli {
@@ -73,8 +69,8 @@ a host: in a web address, after @, or starting with www. (https://setup.py/).
 #endif
     R"(      --             treat every later argument as a FILE
 
-Exit status is 0, or 2 when an option is unknown, a FILE could not be read or the
-output could not be written.
+Exit status is 0, or 2 when an option is unknown, a FILE could not be read, the
+output could not be written or the run failed (out of memory, too many distinct names).
 )";
 
 void WriteText(std::FILE* stream, std::string_view text) {
@@ -109,116 +105,52 @@ int FinishOutput(std::FILE* out, std::FILE* err) {
 
 enum class Encoding { Utf8, Utf16Le, Utf16Be };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-/// How far past the middle of a file a delimiter is looked for, to cut it in two there.
-constexpr std::size_t CutWindow = std::size_t{64} * 1024;
-
-/// The second half of a file, read on a thread of its own into a collector of its own.
-/// The caller touches it only once the thread has ended.
-struct SecondHalf {
-    explicit SecondHalf(const NameChoice& choice)
-        : collector(choice) {}
-
-    FilePtr file;
-    std::unique_ptr<char[]> bytes = std::make_unique<char[]>(BlockSize);
-    std::size_t from = 0; ///< bytes_[from, to) are read already, after the cut
-    std::size_t to = 0;
-    NameCollector collector;
-    int readError = 0;
-    std::exception_ptr failure;
-
-    /// Collects the rest of the file, until its end, a read error or a stop request.
-    void run(const std::stop_token& stop) noexcept {
-        try {
-            collector.feedUtf8(std::string_view(bytes.get() + from, to - from));
-            while (!stop.stop_requested()) {
-                const std::size_t got = std::fread(bytes.get(), 1, BlockSize, file.get());
-                if (got < BlockSize && std::ferror(file.get())) {
-                    readError = errno;
-                }
-                collector.feedUtf8(std::string_view(bytes.get(), got));
-                if (got < BlockSize) {
-                    break;
-                }
-            }
-            collector.endToken();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-};
-
 /// Feeds inputs to one collector and writes each newly found name out once.
 class Cleaner {
 public:
-    Cleaner(std::FILE* out, std::FILE* err, const NameChoice& choice)
+    Cleaner(std::FILE* out, std::FILE* err, const RunSettings& settings, const NameChoice& names)
         : out_(out)
         , err_(err)
-        , choice_(choice)
+        , settings_(settings)
         , bytes_(std::make_unique<char[]>(BlockSize + 1))
-        , collector_(choice) {}
-
-    /// Reads one input to its end. False once the output takes no more.
-    bool clean(std::FILE* input, std::string_view name) {
-        if (cleanPart(input, name, NoLimit) == Part::OutputClosed) {
-            return false;
+        , collector_(names) {
+        if (settings_.prepareCollector && collector_.exact() != nullptr) {
+            settings_.prepareCollector(*collector_.exact());
         }
-        collector_.endToken();
-        return writeNewNames();
     }
 
-    /// Reads a large UTF-8 file in two halves at once: the second on a thread of its own
-    /// (opened again at `path`), the first here, writing out its names as it goes; then the
-    /// names the second half adds. The same result as clean(). Returns nothing when the
-    /// file cannot be cut (UTF-16, or no delimiter near its middle): then nothing of
-    /// `input` has been read.
-    std::optional<bool> cleanInHalves(std::FILE* input, const std::string& path,
-                                      std::string_view name, std::uint64_t size) {
-        auto second = std::make_unique<SecondHalf>(choice_);
-        const std::optional<std::uint64_t> cut = findCut(*second, path, size);
-        if (!cut) {
-            return std::nullopt;
+    /// Reads `input` to its end. False once the output takes no more.
+    bool cleanStream(std::FILE* input, std::string_view name) {
+        return clean(name, [input](std::span<char> buffer, std::error_code& error) {
+            const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input);
+            error = got < buffer.size() && std::ferror(input) != 0
+                        ? std::error_code(errno, std::generic_category())
+                        : std::error_code();
+            return got;
+        });
+    }
+
+    /// Opens the file `name` and reads it to its end; reports it when it cannot be opened.
+    /// False once the output takes no more.
+    bool cleanFile(std::string_view name) {
+        std::error_code error;
+        InputFile file = InputFile::Open(std::string(name), error);
+        if (!file.open()) {
+            report(name, error);
+            return true;
         }
-        Part first = Part::Read;
-        {
-            SecondHalf& half = *second;
-            std::jthread reader([&half](const std::stop_token& stop) { half.run(stop); });
-            first = cleanPart(input, name, *cut);
-            if (first == Part::Read) {
-                reader.join();
-            }
-            // Otherwise, as on an exception, the reader is asked to stop (its names will not
-            // be wanted) and joined as it goes out of scope.
-        }
-        // Only now, the reader ended, is the second half ours to read.
-        if (first == Part::OutputClosed) {
-            return false;
-        }
-        if (first == Part::Read) {
-            if (second->failure) {
-                std::rethrow_exception(second->failure);
-            }
-            collector_.append(second->collector);
-            if (second->readError != 0) {
-                if (!writeNewNames()) {
-                    return false;
+        std::uint64_t offset = 0;
+        return clean(name, [&](std::span<char> buffer, std::error_code& readError) {
+            if (settings_.beforeRead) {
+                readError = settings_.beforeRead(name, offset);
+                if (readError) {
+                    return std::size_t{0};
                 }
-                Report(err_, name, std::strerror(second->readError));
-                status_ = ExitTrouble;
             }
-        }
-        collector_.endToken();
-        return writeNewNames();
-    }
-
-    /// Reports an input that could not be opened.
-    void cannotOpen(std::string_view name, int error) {
-        Report(err_, name, std::strerror(error));
-        status_ = ExitTrouble;
+            const std::size_t got = file.read(buffer, readError);
+            offset += got;
+            return got;
+        });
     }
 
     /// Flushes the output; false when it failed.
@@ -232,23 +164,16 @@ public:
     int status() const noexcept { return status_; }
 
 private:
-    static constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
-
-    enum class Part { Read, ReadFailed, OutputClosed };
-
-    /// Reads an input until its end, a read error or `limit` bytes, and writes out the
-    /// new names as it goes. Its last token is left unended.
-    Part cleanPart(std::FILE* input, std::string_view name, std::uint64_t limit) {
+    /// Reads an input through `read` (which fills its buffer unless the input ends or
+    /// fails first) until its end or a read error, and writes out the new names as it goes.
+    template <class Read> bool clean(std::string_view name, Read&& read) {
         Encoding encoding = Encoding::Utf8;
         bool atStart = true;
         std::size_t carried = 0; // an odd byte of UTF-16 left over from the previous block
-        Part outcome = Part::Read;
+        bool spoilLastToken = false;
         for (;;) {
-            const std::size_t want =
-                limit < BlockSize ? static_cast<std::size_t>(limit) : BlockSize;
-            const std::size_t got = std::fread(bytes_.get() + carried, 1, want, input);
-            const int readError = got < want && std::ferror(input) ? errno : 0;
-            limit -= got;
+            std::error_code readError;
+            const std::size_t got = read(std::span(bytes_.get() + carried, BlockSize), readError);
             std::size_t begin = 0;
             const std::size_t end = carried + got;
             if (atStart) {
@@ -261,56 +186,24 @@ private:
                 carried = feedUtf16(begin, end, encoding);
             }
             if (!writeNewNames()) {
-                return Part::OutputClosed;
+                return false;
             }
-            if (got < want || limit == 0) {
-                if (readError != 0) {
-                    Report(err_, name, std::strerror(readError));
-                    status_ = ExitTrouble;
-                    outcome = Part::ReadFailed;
+            if (got < BlockSize) {
+                if (readError) {
+                    report(name, readError);
                 }
+                spoilLastToken = carried != 0 || readError;
                 break;
             }
         }
-        if (carried != 0) {
-            // A lone final byte is no whole unit: like any invalid input it can be no part
-            // of a name.
+        if (spoilLastToken) {
+            // A lone final byte is no whole unit, and a token a failed read cut short may
+            // be part of a longer one: like any invalid input, either keeps its token from
+            // being a name.
             collector_.feedUtf16(u"\uFFFD");
         }
-        return outcome;
-    }
-
-    /// Opens the file at `path` again for its second half, which starts just after the
-    /// first delimiter from the middle on; returns where, with the half's first bytes
-    /// already read. Nothing when the file is UTF-16 or has no delimiter near its middle
-    /// (or when this fails: the first reading then meets whatever went wrong).
-    static std::optional<std::uint64_t> findCut(SecondHalf& half, const std::string& path,
-                                                std::uint64_t size) {
-        half.file.reset(std::fopen(path.c_str(), "rb"));
-        if (!half.file) {
-            return std::nullopt;
-        }
-        std::FILE* file = half.file.get();
-        std::setvbuf(file, nullptr, _IONBF, 0);
-        char head[2];
-        const std::size_t headLength = std::fread(head, 1, sizeof head, file);
-        std::size_t markLength = 0;
-        if (DetectEncoding(std::string_view(head, headLength), markLength) != Encoding::Utf8) {
-            return std::nullopt;
-        }
-        const std::uint64_t middle = size / 2;
-        if (!SeekFile(file, middle)) {
-            return std::nullopt;
-        }
-        const std::size_t got = std::fread(half.bytes.get(), 1, CutWindow, file);
-        for (std::size_t i = 0; i < got; ++i) {
-            if (domain_extraction::IsDelimiter(static_cast<unsigned char>(half.bytes[i]))) {
-                half.from = i + 1;
-                half.to = got;
-                return middle + i + 1;
-            }
-        }
-        return std::nullopt;
+        collector_.endToken();
+        return writeNewNames();
     }
 
     /// The encoding an input's first bytes announce, and how many bytes announce it.
@@ -357,6 +250,8 @@ private:
         return 0;
     }
 
+    /// Writes the names found since the last call. Only whole lines ever go to `out_`, so
+    /// that whatever it holds ends with a whole name once flushed.
     bool writeNewNames() {
         const std::string_view all = collector_.joined();
         if (all.size() == written_) {
@@ -370,6 +265,11 @@ private:
         return true;
     }
 
+    void report(std::string_view name, const std::error_code& error) {
+        Report(err_, name, error.message());
+        status_ = ExitTrouble;
+    }
+
     bool outputFailed(int error) {
         if (!IsQuietWriteError(error)) {
             Report(err_, "write error", std::strerror(error));
@@ -380,7 +280,7 @@ private:
 
     std::FILE* out_;
     std::FILE* err_;
-    NameChoice choice_;
+    const RunSettings& settings_;
     std::unique_ptr<char[]> bytes_;
     std::unique_ptr<char16_t[]> units_;
     NameCollector collector_;
@@ -421,24 +321,8 @@ Options ParseArguments(std::span<const std::string_view> args) {
     return options;
 }
 
-} // namespace
-
-/// The size of the regular file at `path`, if it is one.
-std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path where(path);
-    if (!std::filesystem::is_regular_file(where, error)) {
-        return std::nullopt;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(where, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(size);
-}
-
-int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err,
-           const RunSettings& settings) {
+int Run(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err,
+        const RunSettings& settings) {
     Options options = ParseArguments(args);
     if (!options.unknown.empty()) {
         std::string message;
@@ -461,42 +345,44 @@ int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out
         options.files.push_back("-");
     }
 
-    const bool twoThreads = std::thread::hardware_concurrency() >= 2;
-    if ((options.names.registrable || options.names.ascii) && !options.names.web) {
-        options.names.web = true; // either asks for web names
-    }
-    Cleaner cleaner(out, err, options.names);
+    // Either asks for web names.
+    options.names.web = options.names.web || options.names.registrable || options.names.ascii;
+    Cleaner cleaner(out, err, settings, options.names);
     for (const std::string_view name : options.files) {
-        bool more = true;
-        if (name == "-") {
-            more = cleaner.clean(in, name);
-        } else {
-            const std::string path(name);
-            std::FILE* file = std::fopen(path.c_str(), "rb");
-            if (file == nullptr) {
-                cleaner.cannotOpen(name, errno);
-                continue;
-            }
-            const FilePtr closer(file);
-            std::setvbuf(file, nullptr, _IONBF, 0);
-            std::optional<bool> inHalves;
-            if (twoThreads) {
-                const std::optional<std::uint64_t> size = RegularFileSize(path);
-                if (size && *size >= settings.splitFileSize) {
-                    inHalves = cleaner.cleanInHalves(file, path, name, *size);
-                    if (inHalves && settings.filesInHalves != nullptr) {
-                        ++*settings.filesInHalves;
-                    }
-                }
-            }
-            more = inHalves ? *inHalves : cleaner.clean(file, name);
-        }
+        const bool more = name == "-" ? cleaner.cleanStream(in, name) : cleaner.cleanFile(name);
         if (!more) {
             return cleaner.status();
         }
     }
     cleaner.finish();
     return cleaner.status();
+}
+
+/// Ends a run that failed as a whole: flushes what `out` holds (whole names only), then
+/// says why. Allocates nothing, since it may follow a failure to allocate.
+int Abandon(std::FILE* out, std::FILE* err, const char* reason) noexcept {
+    std::fflush(out);
+    std::fprintf(err, "%.*s: %s\n", static_cast<int>(ProgramName.size()), ProgramName.data(),
+                 reason);
+    return ExitTrouble;
+}
+
+} // namespace
+
+int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err,
+           const RunSettings& settings) {
+    try {
+        return Run(args, in, out, err, settings);
+    } catch (const std::bad_alloc&) {
+        return Abandon(out, err, "out of memory");
+    } catch (const std::length_error&) {
+        // The one container that can outgrow its limit is the table of distinct names.
+        return Abandon(out, err, "too many distinct names");
+    } catch (const std::exception& failure) {
+        return Abandon(out, err, failure.what());
+    } catch (...) {
+        return Abandon(out, err, "unexpected failure");
+    }
 }
 
 } // namespace textclean_cli

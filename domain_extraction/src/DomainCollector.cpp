@@ -346,10 +346,17 @@ namespace detail {
 /// Lets tests run the engine with its baseline classifier on any machine.
 struct CollectorTesting {
     static void UseBaselineClassifier(DomainCollector& collector) { collector.impl_->wide = false; }
+    static void LimitNameBytes(DomainCollector& collector, std::size_t bytes) {
+        collector.impl_->names.limitBytes(bytes);
+    }
 };
 
 void UseBaselineClassifier(DomainCollector& collector) {
     CollectorTesting::UseBaselineClassifier(collector);
+}
+
+void LimitNameBytes(DomainCollector& collector, std::size_t bytes) {
+    CollectorTesting::LimitNameBytes(collector, bytes);
 }
 
 } // namespace detail

@@ -109,7 +109,7 @@ void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {
             }
         }
     }
-    if (used_ + length + 1 >= 0xFFFFFFFFu) {
+    if (used_ + length + 1 >= byteLimit_) {
         throw std::length_error("too many distinct names");
     }
     const std::uint64_t slot = (key << 32) | (used_ + 1);

@@ -62,6 +62,9 @@ public:
         }
     }
 
+    /// Lowers the limit on the bytes of kept names (4 GiB) to `bytes`, so that tests reach it.
+    void limitBytes(std::size_t bytes) noexcept { byteLimit_ = bytes; }
+
     std::size_t size() const noexcept { return count_; }
     std::string_view joined() const noexcept { return {names_, used_}; }
 
@@ -88,6 +91,7 @@ private:
     char* names_ = nullptr; // from std::realloc, so that growing may not copy
     std::size_t used_ = 0;
     std::size_t capacity_ = 0;
+    std::size_t byteLimit_ = 0xFFFFFFFFu; // offsets plus one fit in a slot's 32 bits
 };
 
 } // namespace domain_extraction::detail

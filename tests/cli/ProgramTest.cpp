@@ -46,6 +46,18 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 const std::string Cli = Quoted(TEXTCLEAN_CLI_PATH);
 const std::string DataDir = CLI_TEST_DATA_DIR;
 
@@ -55,6 +67,13 @@ TEST_F(ProgramTest, ReadsAPipeAndAFile) {
     const Finished run =
         Shell("printf 'a.b x.y\\n' | " + Cli + " - " + Quoted(DataDir + "/sample.txt") + " 2>&1");
     EXPECT_EQ(run.out, "a.b\nx.y\n" + ReadText(DataDir + "/sample.expected"));
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(ProgramTest, ReadsAPipeNamedAsAFile) {
+    // A pipe has no positions to read at: it is read from start to end like any file.
+    const Finished run = Shell("printf 'a.b x.y\\n' | " + Cli + " /dev/stdin 2>&1");
+    EXPECT_EQ(run.out, "a.b\nx.y\n");
     EXPECT_EQ(run.status, 0);
 }
 
@@ -87,6 +106,26 @@ TEST_F(ProgramTest, ClosedPipeEndsQuietly) {
     EXPECT_EQ(run.out, "host0.example\n");
     EXPECT_EQ(ReadText(errors), "");
     EXPECT_EQ(ReadText(status), "0\n") << "no crash and no signal";
+}
+
+TEST_F(ProgramTest, OutOfMemoryEndsWithWholeNamesAndAMessage) {
+    if (UnderAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    }
+    // 20 MB of address space holds a few hundred thousand of the three million names.
+    const std::string errors = pathOf("errors");
+    const Finished run = Shell("ulimit -v 20000 && seq -f 'n%.0f.example.com' 1 3000000 | " + Cli +
+                               " 2>" + Quoted(errors));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(ReadText(errors), "textclean-cli: out of memory\n");
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out.back(), '\n') << "the last name is cut";
+    std::istringstream lines(run.out);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        ASSERT_EQ(line, "n" + std::to_string(number) + ".example.com");
+    }
 }
 
 } // namespace

@@ -1,18 +1,22 @@
 #include "TextcleanCli.h"
 
+#include "CollectorTesting.h"
 #include "TempDir.h"
+#include "domain_extraction/DomainCollector.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -133,14 +137,6 @@ class InputTest : public TempDirTest, public ::testing::WithParamInterface<Input
 TEST_P(InputTest, ListsTheNamesOfOneFile) {
     const std::string path = writeFile("input", GetParam().bytes);
     const Outcome outcome = RunTool({path});
-    EXPECT_EQ(outcome.out, GetParam().expected);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.status, 0);
-}
-
-TEST_P(InputTest, ListsTheNamesOfOneFileReadInHalves) {
-    const std::string path = writeFile("input", GetParam().bytes);
-    const Outcome outcome = RunTool({path}, {}, nullptr, textclean_cli::RunSettings{1, nullptr});
     EXPECT_EQ(outcome.out, GetParam().expected);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
@@ -294,7 +290,7 @@ TEST_F(CliTest, DoubleDashEndsOptions) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Large files, read in two halves at once: the same output as when read in one go.
+// Large files, read in many blocks: the same names as their whole text fed in one piece.
 
 /// Text of `size` bytes: names from a vocabulary of `distinct`, between words and blanks.
 std::string MixedText(std::size_t size, std::size_t distinct, std::uint32_t seed) {
@@ -321,66 +317,172 @@ std::string MixedText(std::size_t size, std::size_t distinct, std::uint32_t seed
     return text;
 }
 
-struct HalvesCase {
+/// The names of UTF-8 files, each fed to the collector whole (its byte order mark skipped).
+std::string NamesFedWhole(const std::vector<std::string>& files) {
+    domain_extraction::DomainCollector collector;
+    for (std::string_view bytes : files) {
+        if (bytes.starts_with("\xEF\xBB\xBF")) {
+            bytes.remove_prefix(3);
+        }
+        collector.feedUtf8(bytes);
+        collector.endToken();
+    }
+    return std::string(collector.joined());
+}
+
+struct LargeFilesCase {
     std::string name;
     std::vector<std::string> files;
-    bool inHalves; ///< whether any file is cut (else: no delimiter near the middle, UTF-16)
 };
 
-void PrintTo(const HalvesCase& row, std::ostream* os) {
+void PrintTo(const LargeFilesCase& row, std::ostream* os) {
     *os << row.name;
 }
 
-std::vector<HalvesCase> HalvesCases() {
-    const std::string noDelimiter(70 * 1024, 'a');
-    const std::string half(1000, ' ');
+std::vector<LargeFilesCase> LargeFilesCases() {
     return {
-        {"CutInsideANameNearTheMiddle",
-         {half + "a.b first.example middle-of-the-file.example c.d" + half + "a.b c.d e.f"},
-         true},
-        {"MiddleOnADelimiter", {"a.b c.d" + std::string(20, ' ') + "c.d e.f g.h"}, true},
-        {"OnlyDelimiterIsTheLastByte", {"a.b " + noDelimiter + ".example "}, true},
-        {"NoDelimiterNearTheMiddle",
-         {"a.b c.d " + noDelimiter + ".example" + noDelimiter + " c.d e.f"},
-         false},
-        {"NamesRepeatedAcrossHalves",
-         {"a.b c.d e.f g.h" + half + "g.h e.f i.j c.d a.b k.l" + half + "i.j k.l m.n"},
-         true},
-        {"SecondHalfNameSeenLaterInTheFirst",
-         {"a.b" + half + "late.example z.z" + half + "z.z c.d late.example second.only x.y"},
-         true},
-        {"ManyBlocksOfNames", {MixedText(5 * BlockSize / 2 + 123, 30000, 1)}, true},
-        {"ByteOrderMarkThenNames", {"\xEF\xBB\xBF" + MixedText(100000, 2000, 2)}, true},
-        {"Utf16IsReadInOneGo",
-         {Utf16(u"a.b " + std::u16string(3000, u' ') + u"c.d", false)},
-         false},
+        {"ManyBlocksOfNames", {MixedText(5 * BlockSize / 2 + 123, 30000, 1)}},
+        {"ExactlyTwoBlocks", {MixedText(2 * BlockSize, 30000, 5)}},
+        {"ByteOrderMarkThenNames", {"\xEF\xBB\xBF" + MixedText(BlockSize + 1000, 2000, 2)}},
         {"SeveralFiles",
          {MixedText(BlockSize + 17, 5000, 3), "n1.example small.example",
-          MixedText(300000, 8000, 4)},
-         true},
+          MixedText(300000, 8000, 4)}},
     };
 }
 
-class HalvesTest : public TempDirTest, public ::testing::WithParamInterface<HalvesCase> {};
+class LargeFilesTest : public TempDirTest, public ::testing::WithParamInterface<LargeFilesCase> {};
 
-TEST_P(HalvesTest, SameOutputAsReadingInOneGo) {
+TEST_P(LargeFilesTest, SameNamesAsTheWholeTextFedAtOnce) {
     std::vector<std::string> paths;
     for (const std::string& bytes : GetParam().files) {
         paths.push_back(writeFile(std::to_string(paths.size()), bytes));
     }
-    std::size_t cut = 0;
-    const Outcome halves = RunTool(paths, {}, nullptr, textclean_cli::RunSettings{1, &cut});
-    const Outcome whole = RunTool(paths, {}, nullptr, textclean_cli::RunSettings{~0ull, nullptr});
-    EXPECT_NE(whole.out, "");
-    EXPECT_EQ(halves.out, whole.out);
-    EXPECT_EQ(halves.err, "");
-    EXPECT_EQ(halves.status, 0);
-    if (std::thread::hardware_concurrency() >= 2) {
-        EXPECT_EQ(cut != 0, GetParam().inHalves);
-    }
+    const Outcome outcome = RunTool(paths);
+    EXPECT_EQ(outcome.out, NamesFedWhole(GetParam().files));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HalvesTest, ::testing::ValuesIn(HalvesCases()),
+INSTANTIATE_TEST_SUITE_P(Files, LargeFilesTest, ::testing::ValuesIn(LargeFilesCases()),
+                         [](const auto& row) { return row.param.name; });
+
+TEST_F(CliTest, FileReplacedWhileReadGivesTheOpenedFilesNamesOnly) {
+    const std::string first = MixedText(3 * BlockSize, 300, 6);
+    const std::string path = writeFile("log", first);
+    const std::string replacement =
+        writeFile("new", "second.example" + std::string(2 * BlockSize, ' ') + "late.example");
+    bool replaced = false;
+    textclean_cli::RunSettings settings;
+    settings.beforeRead = [&](std::string_view, std::uint64_t offset) {
+        if (offset == BlockSize) {
+            std::filesystem::rename(replacement, path);
+            replaced = true;
+        }
+        return std::error_code();
+    };
+    const Outcome outcome = RunTool({path}, {}, nullptr, settings);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(outcome.out, NamesFedWhole({first}));
+    EXPECT_EQ(outcome.status, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// A read that fails part way through a file, and failures that stop the whole run.
+
+/// A first block ending inside a name, so that the name is cut at the block's edge.
+std::string NameAcrossFirstBlockEdge() {
+    std::string text = "first.example ";
+    text.resize(BlockSize - 7, ' ');
+    return text + "cut.example after.example";
+}
+
+struct ReadErrorCase {
+    std::string name;
+    std::uint64_t failingOffset;
+    std::string expected; ///< the names of the failing file; "other.example" follows
+};
+
+void PrintTo(const ReadErrorCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const ReadErrorCase ReadErrorCases[] = {
+    {"FirstRead", 0, ""},
+    // The name the failure cut short is no name: "cut.exa" is not listed.
+    {"LaterRead", BlockSize, "first.example\n"},
+};
+
+class ReadErrorTest : public TempDirTest, public ::testing::WithParamInterface<ReadErrorCase> {};
+
+TEST_P(ReadErrorTest, IsReportedAfterTheNamesReadBeforeAndTheOthersAreRead) {
+    const std::string failing = writeFile("failing", NameAcrossFirstBlockEdge());
+    const std::string other = writeFile("other", "other.example first.example");
+    textclean_cli::RunSettings settings;
+    settings.beforeRead = [&](std::string_view file, std::uint64_t offset) {
+        return file == failing && offset == GetParam().failingOffset
+                   ? std::make_error_code(std::errc::io_error)
+                   : std::error_code();
+    };
+    const Outcome outcome = RunTool({failing, other}, {}, nullptr, settings);
+    const std::string expected = GetParam().expected;
+    EXPECT_EQ(outcome.out,
+              expected + "other.example\n" + (expected.empty() ? "first.example\n" : ""));
+    EXPECT_EQ(outcome.err, "textclean-cli: " + failing + ": Input/output error\n");
+    EXPECT_EQ(outcome.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ReadErrorTest, ::testing::ValuesIn(ReadErrorCases),
+                         [](const auto& row) { return row.param.name; });
+
+struct FailureCase {
+    std::string name;
+    textclean_cli::RunSettings settings; ///< makes the run fail in its second block
+    std::string message;
+};
+
+void PrintTo(const FailureCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+std::vector<FailureCase> FailureCases() {
+    const auto throwing = [](auto failure) {
+        textclean_cli::RunSettings settings;
+        settings.beforeRead = [failure](std::string_view, std::uint64_t offset) {
+            if (offset != 0) {
+                throw failure;
+            }
+            return std::error_code();
+        };
+        return settings;
+    };
+    textclean_cli::RunSettings smallTable;
+    // Room for the first block's names, not for the second's.
+    smallTable.prepareCollector = [](domain_extraction::DomainCollector& collector) {
+        domain_extraction::detail::LimitNameBytes(collector, 200);
+    };
+    return {
+        {"TooManyDistinctNames", smallTable, "too many distinct names"},
+        {"OutOfMemory", throwing(std::bad_alloc()), "out of memory"},
+        {"AnyOtherFailure", throwing(std::runtime_error("disk on fire")), "disk on fire"},
+    };
+}
+
+class FailureTest : public TempDirTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, StopsTheRunAfterTheWholeNamesFoundSoFar) {
+    std::string text = "one.example two.example ";
+    text.resize(BlockSize, ' ');
+    for (int i = 0; i < 100; ++i) {
+        text += "host" + std::to_string(i) + ".example ";
+    }
+    const Outcome outcome = RunTool({writeFile("1", text), writeFile("2", "later.example")}, {},
+                                    nullptr, GetParam().settings);
+    EXPECT_EQ(outcome.out, "one.example\ntwo.example\n");
+    EXPECT_EQ(outcome.err, "textclean-cli: " + GetParam().message + "\n");
+    EXPECT_EQ(outcome.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailureTest, ::testing::ValuesIn(FailureCases()),
                          [](const auto& row) { return row.param.name; });
 
 #if TEXTCLEAN_WEB_NAMES
@@ -440,24 +542,15 @@ TEST_P(WebTest, ListsTheHosts) {
 INSTANTIATE_TEST_SUITE_P(Options, WebTest, ::testing::ValuesIn(WebCases()),
                          [](const auto& row) { return row.param.name; });
 
-TEST_F(CliTest, WebNamesOfAFileReadInHalvesAsInOneGo) {
-    std::string text;
-    for (int i = 0; i < 20000; ++i) {
-        text += "see https://h" + std::to_string(i % 7000) + ".example.org/p (n" +
-                std::to_string(i % 3000) + ".example.com), mail@m" + std::to_string(i % 500) +
-                ".example.net readme.md\n";
-    }
-    const std::string path = writeFile("big", text);
-    std::size_t cut = 0;
-    const Outcome halves =
-        RunTool({"--web", path}, {}, nullptr, textclean_cli::RunSettings{1, &cut});
-    const Outcome whole =
-        RunTool({"--web", path}, {}, nullptr, textclean_cli::RunSettings{~0ull, nullptr});
-    EXPECT_NE(whole.out.find("h6999.example.org\n"), std::string::npos);
-    EXPECT_EQ(halves.out, whole.out);
-    if (std::thread::hardware_concurrency() >= 2) {
-        EXPECT_EQ(cut, 1u);
-    }
+TEST_F(CliTest, WebNamesAcrossBlocksAndFiles) {
+    const std::string first = std::string(BlockSize - 10, ' ') +
+                              "https://user@Across.Example.ORG/x " + "<me@mail.example.net>";
+    const Outcome outcome = RunTool(
+        {"--web", writeFile("1", first), "-", writeFile("2", "across.example.org b.example.de")},
+        "stdin.example.com");
+    EXPECT_EQ(outcome.out,
+              "across.example.org\nmail.example.net\nstdin.example.com\nb.example.de\n");
+    EXPECT_EQ(outcome.status, 0);
 }
 
 TEST_F(CliTest, HelpTellsOfWebNames) {
