@@ -13,15 +13,20 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QUrl>
 #include <algorithm>
 #include <domain_extraction/DomainCollector.h>
+#if TEXTCLEAN_WEB_NAMES
+#include <domain_extraction/WebNames.h>
+#endif
 #include <string_view>
 
 // Resources of a static library are registered by name from code that is always linked.
@@ -78,14 +83,31 @@ private:
     QPlainTextEdit* area_;
 };
 
+// The key under which the Web names box is remembered.
+const QString WebNamesKey = QStringLiteral("webNames");
+
 // The distinct names of the lines, each followed by '\n', in first-seen order.
-QString cleanNames(const TTextAreaLines& lines) {
-    domain_extraction::DomainCollector collector;
+template <class Collector>
+std::string_view collectNames(const TTextAreaLines& lines, Collector& collector) {
     lines.readText([&collector](QStringView piece) {
         collector.feedUtf16({piece.utf16(), static_cast<std::size_t>(piece.size())});
     });
     collector.endToken();
-    const std::string_view names = collector.joined();
+    return collector.joined();
+}
+
+QString cleanNames(const TTextAreaLines& lines, bool webNames) {
+#if TEXTCLEAN_WEB_NAMES
+    if (webNames) {
+        domain_extraction::WebNameCollector collector;
+        const std::string_view hosts = collectNames(lines, collector);
+        return QString::fromUtf8(hosts.data(), static_cast<qsizetype>(hosts.size()));
+    }
+#else
+    static_cast<void>(webNames);
+#endif
+    domain_extraction::DomainCollector collector;
+    const std::string_view names = collectNames(lines, collector);
     return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
 }
 
@@ -273,6 +295,16 @@ void TTextCleanBox::buildControls() {
                                   16,
                                   QStringLiteral("Exit application"),
                                   QStringLiteral("Exit")});
+#if TEXTCLEAN_WEB_NAMES
+    // In the free space above Clean.
+    CheckBox1 = new QCheckBox(QStringLiteral("Web names"), Panel1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(8, 104, 86, 21);
+    CheckBox1->setToolTip(QStringLiteral("Clean lists the hosts of web and mail addresses and "
+                                         "names that end in a real top-level domain"));
+    CheckBox1->setAccessibleName(QStringLiteral("Web names"));
+    CheckBox1->setChecked(QSettings().value(WebNamesKey, false).toBool());
+#endif
 
     // The Destination pane.
     Panel7 = makeTitle(nullptr, "Panel7", QStringLiteral(" Destination"));
@@ -376,13 +408,25 @@ void TTextCleanBox::wireCommands() {
     onClick(BitBtn6, &TTextCleanBox::BitBtn6Click);
     onClick(clearBtn2, &TTextCleanBox::clearBtn2Click);
     connect(Label2, &TLinkLabel::clicked, this, [this] { runCommand([this] { Label2Click(); }); });
+    if (CheckBox1 != nullptr) {
+        connect(CheckBox1, &QCheckBox::toggled, this,
+                [this] { runCommand([this] { rememberWebNames(); }); });
+    }
+}
+
+void TTextCleanBox::rememberWebNames() {
+    QSettings().setValue(WebNamesKey, CheckBox1->isChecked());
 }
 
 void TTextCleanBox::setTabChain() {
-    const QWidget* chain[] = {BitBtn3, BitBtn4, Src,     BitBtn2,   BitBtn1, clearBtn1,
-                              Dest,    BitBtn5, BitBtn6, clearBtn2, BitBtn3};
+    QWidget* afterExit = CheckBox1 != nullptr ? static_cast<QWidget*>(CheckBox1) : BitBtn4;
+    const QWidget* chain[] = {BitBtn3,   BitBtn4, afterExit, Src,     BitBtn2,   BitBtn1,
+                              clearBtn1, Dest,    BitBtn5,   BitBtn6, clearBtn2, BitBtn3};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
-        QWidget::setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
+        if (chain[i] != chain[i + 1]) {
+            QWidget::setTabOrder(const_cast<QWidget*>(chain[i]),
+                                 const_cast<QWidget*>(chain[i + 1]));
+        }
     }
 }
 
@@ -406,7 +450,7 @@ void TTextCleanBox::BitBtn3Click() {
     const TWaitCursor wait;
     TTextAreaLines destination(*Dest);
     destination.clear();
-    const QString names = cleanNames(source);
+    const QString names = cleanNames(source, CheckBox1 != nullptr && CheckBox1->isChecked());
     // The result replaces the area's text as a whole, as loading a text does: no undo step
     // (it would cost more than the names themselves).
     const TUndoPause noUndo(*Dest);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class QCheckBox;
 class QIcon;
 class QLabel;
 class QPushButton;
@@ -18,7 +19,9 @@ class TSplitter;
 class TTextArea;
 
 /// The main window: the Source and Destination areas with their Copy, Paste and Clear
-/// buttons, the splitter, the middle column with Clean and Exit, and the footer link.
+/// buttons, the splitter, the middle column with Clean, Exit and the Web names box, and the
+/// footer link. The box is off in a new window, and remembered between runs (QSettings, under
+/// the application's organisation and name).
 ///
 /// Every command runs through the failure guard; the handlers themselves let failures
 /// through, so they can be called directly. No handler moves the keyboard focus.
@@ -40,6 +43,7 @@ public:
     TLinkLabel* Label2 = nullptr;   // the footer link
     QPushButton* BitBtn3 = nullptr; // Clean
     QPushButton* BitBtn4 = nullptr; // Exit
+    QCheckBox* CheckBox1 = nullptr; // Web names (absent where the mode is not built)
     QWidget* Panel3 = nullptr;      // the Source pane
     TTextArea* Src = nullptr;
     QWidget* Panel4 = nullptr; // the Destination pane
@@ -59,7 +63,7 @@ public:
     /// The scroll area that shows a horizontal scroll bar when the panes do not fit.
     QScrollArea* ClientArea = nullptr;
 
-    void BitBtn3Click(); // Clean: the domain names of Src into Dest
+    void BitBtn3Click(); // Clean: the domain names (or web names) of Src into Dest
     void BitBtn4Click(); // Exit: closes the window
     void BitBtn2Click(); // Copy Src
     void BitBtn1Click(); // Paste into Src
@@ -79,6 +83,7 @@ private:
     void buildControls();
     void wireCommands();
     void setTabChain();
+    void rememberWebNames();
     void trackDefaultButton();
 
     void copyArea(TTextArea& area);
