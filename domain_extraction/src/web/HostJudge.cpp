@@ -45,10 +45,6 @@ bool Contains(const std::string_view (&items)[N], std::string_view item) noexcep
     return std::find(std::begin(items), std::end(items), item) != std::end(items);
 }
 
-bool IsLetterOrDigit(char c) noexcept {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
 struct FreeString {
     void operator()(char* p) const noexcept { std::free(p); }
 };
@@ -61,34 +57,31 @@ bool IsHostForm(std::string_view name) noexcept {
         return false;
     }
     std::size_t labels = 0;
-    bool allDigits = true;
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = name.find('.', start);
-        const std::size_t end = dot == std::string_view::npos ? name.size() : dot;
-        const std::string_view label = name.substr(start, end - start);
-        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
-            return false;
-        }
-        allDigits = true;
-        for (const char c : label) {
-            if (IsLetterOrDigit(c)) {
-                allDigits = allDigits && c <= '9';
-            } else if (c == '-') {
-                allDigits = false;
-            } else {
+    bool allDigits = true;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        const char c = i < name.size() ? name[i] : '.';
+        if (c != '.') {
+            if (c > '9' ? !(c >= 'a' && c <= 'z') : !(c >= '0' || c == '-')) {
                 return false;
             }
+            allDigits = allDigits && c >= '0' && c <= '9';
+            continue;
+        }
+        const std::size_t length = i - start;
+        if (length == 0 || length > 63 || name[start] == '-' || name[i - 1] == '-') {
+            return false;
         }
         // Hyphens at the third and fourth place are reserved for encodings (xn--).
-        if (label.size() >= 4 && label[2] == '-' && label[3] == '-' && !label.starts_with("xn--")) {
+        if (length >= 4 && name[start + 2] == '-' && name[start + 3] == '-' &&
+            name.substr(start, 4) != "xn--") {
             return false;
         }
         ++labels;
-        if (dot == std::string_view::npos) {
-            break;
+        if (i < name.size()) {
+            allDigits = true;
         }
-        start = dot + 1;
+        start = i + 1;
     }
     return labels >= 2 && !allDigits;
 }
@@ -118,17 +111,28 @@ HostJudge::HostJudge(WebNameOptions options)
 
 HostJudge::~HostJudge() = default;
 
-bool HostJudge::knownTopLevel(std::string_view label) {
+HostJudge::TopLevel HostJudge::judgeTopLevel(std::string_view label) {
     scratch_.assign(label);
-    if (const auto found = topLevel_.find(scratch_); found != topLevel_.end()) {
-        return found->second;
+    if (psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0) {
+        return Unknown;
     }
-    if (topLevel_.size() >= MaxCacheEntries) {
-        topLevel_.clear();
+    return Contains(FileExtensionTopLevels, label) ? KnownFileExtension : Known;
+}
+
+HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
+    if (label.size() > std::tuple_size_v<decltype(TopLevelSlot::label)>) {
+        return judgeTopLevel(label);
     }
-    const bool known = psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) != 0;
-    topLevel_.emplace(scratch_, known);
-    return known;
+    const std::uint64_t hash = NameSet::Hash(label.data(), label.size());
+    TopLevelSlot& slot = topLevels_[(hash >> 20) & (TopLevelSlots - 1)];
+    if (slot.length == label.size() &&
+        std::memcmp(slot.label.data(), label.data(), label.size()) == 0) {
+        return slot.verdict;
+    }
+    slot.verdict = judgeTopLevel(label);
+    slot.length = static_cast<std::uint8_t>(label.size());
+    std::memcpy(slot.label.data(), label.data(), label.size());
+    return slot.verdict;
 }
 
 const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
@@ -147,7 +151,7 @@ const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
         std::transform(verdict.ascii.begin(), verdict.ascii.end(), verdict.ascii.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
         const std::string_view form = verdict.ascii;
-        if (IsHostForm(form) && knownTopLevel(form.substr(form.rfind('.') + 1))) {
+        if (IsHostForm(form) && topLevel(form.substr(form.rfind('.') + 1)) != Unknown) {
             char* back = nullptr;
             if (idn2_to_unicode_8z8z(verdict.ascii.c_str(), &back, 0) == IDN2_OK) {
                 const LibraryString unicode(back);
@@ -159,11 +163,11 @@ const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
     return idn_.emplace(std::move(key), std::move(verdict)).first->second;
 }
 
-bool HostJudge::looksLikeFileName(std::string_view ascii) {
-    const std::size_t lastDot = ascii.rfind('.');
-    if (!Contains(FileExtensionTopLevels, ascii.substr(lastDot + 1))) {
+bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel ending) {
+    if (ending != KnownFileExtension) {
         return false;
     }
+    const std::size_t lastDot = ascii.rfind('.');
     if (lastDot == ascii.find('.')) {
         return true; // two labels
     }
@@ -265,17 +269,25 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
 HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence) {
     lowered_.resize(candidate.size());
     bool ascii = true;
+    bool encoded = false; // a label starts with "xn--"
     for (std::size_t i = 0; i < candidate.size(); ++i) {
         const char c = candidate[i];
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         lowered_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        encoded =
+            encoded || (c == '-' && i >= 3 && lowered_[i - 1] == '-' && lowered_[i - 2] == 'n' &&
+                        lowered_[i - 3] == 'x' && (i == 3 || lowered_[i - 4] == '.'));
     }
     const std::string_view name = lowered_;
-    const bool encoded = name.starts_with("xn--") || name.find(".xn--") != std::string_view::npos;
     std::string_view asciiForm = name;
     std::string_view unicodeForm = name;
+    TopLevel ending = Unknown;
     if (ascii && !encoded) {
-        if (!IsHostForm(name) || !knownTopLevel(name.substr(name.rfind('.') + 1))) {
+        if (!IsHostForm(name)) {
+            return Rejected;
+        }
+        ending = topLevel(name.substr(name.rfind('.') + 1));
+        if (ending == Unknown) {
             return Rejected;
         }
     } else {
@@ -285,9 +297,10 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         }
         asciiForm = verdict.ascii;
         unicodeForm = verdict.unicode;
+        ending = topLevel(asciiForm.substr(asciiForm.rfind('.') + 1));
     }
     if (evidence == Evidence::Bare && !asciiForm.starts_with("www.") &&
-        looksLikeFileName(asciiForm)) {
+        looksLikeFileName(asciiForm, ending)) {
         return TakenForAFileName;
     }
     keep(asciiForm, unicodeForm);

@@ -65,16 +65,28 @@ private:
     enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName };
 
     Outcome judge(std::string_view candidate, Evidence evidence);
-    bool knownTopLevel(std::string_view label);
+    /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
+    /// common file extension.
+    enum TopLevel : std::uint8_t { Unknown = 1, Known, KnownFileExtension };
+    /// Endings seen lately, by their bytes; a short label fits a slot whole.
+    struct TopLevelSlot {
+        std::array<char, 16> label{};
+        std::uint8_t length = 0; ///< 0: empty
+        TopLevel verdict = Unknown;
+    };
+    static constexpr std::size_t TopLevelSlots = 4096;
+
+    TopLevel topLevel(std::string_view label);
+    TopLevel judgeTopLevel(std::string_view label);
     const IdnVerdict& judgeIdn(std::string_view lowered);
-    bool looksLikeFileName(std::string_view ascii);
+    bool looksLikeFileName(std::string_view ascii, TopLevel ending);
     void keep(std::string_view ascii, std::string_view unicode);
 
     WebNameOptions options_;
     const psl_ctx_st* psl_ = nullptr;
     std::string lowered_;
     std::string scratch_;
-    std::unordered_map<std::string, bool> topLevel_;
+    std::unique_ptr<TopLevelSlot[]> topLevels_ = std::make_unique<TopLevelSlot[]>(TopLevelSlots);
     std::unordered_map<std::string, IdnVerdict> idn_;
     NameSet kept_;
     // Accepted hosts wait here a few places before they meet the kept set, which has

@@ -52,13 +52,6 @@ std::size_t FindDotMaker(const unsigned char* p, std::size_t from, std::size_t s
     return size;
 }
 
-std::size_t FindWordEnd(const unsigned char* p, std::size_t from, std::size_t size) noexcept {
-    while (from < size && !detail::IsWordEnd(p[from])) {
-        ++from;
-    }
-    return from;
-}
-
 /// Where the word that holds p[at] starts, looking back no further than `from`.
 std::size_t FindWordStart(const unsigned char* p, std::size_t from, std::size_t at) noexcept {
     while (at > from && !detail::IsWordEnd(p[at - 1])) {
@@ -83,8 +76,7 @@ struct WebNameCollector::Impl {
     void feed(const unsigned char* p, std::size_t size) {
         std::size_t i = 0;
         if (reading) {
-            const std::size_t end = FindWordEnd(p, 0, size);
-            reader.feed(View(p, end));
+            const std::size_t end = reader.feed(View(p, size));
             if (end == size) {
                 return;
             }
@@ -112,8 +104,7 @@ struct WebNameCollector::Impl {
                 reader.feed(held); // the word began in an earlier piece
             }
             held.clear();
-            const std::size_t end = FindWordEnd(p, maker, size);
-            reader.feed(View(p + start, end - start));
+            const std::size_t end = start + reader.feed(View(p + start, size - start));
             if (end == size) {
                 reading = true;
                 return;

@@ -94,18 +94,20 @@ CodePointKind Classify(std::uint32_t c) noexcept {
 
 } // namespace
 
-void WordReader::feed(std::string_view bytes) {
-    const char* p = bytes.data();
+std::size_t WordReader::feed(std::string_view bytes) {
+    const char* const begin = bytes.data();
+    const char* p = begin;
     const char* const end = p + bytes.size();
     while (p < end) {
         if (pendingSize_ == 0 && partialNeed_ == 0) {
             if (context_ == Context::Path) {
                 // Only a Unicode space, which ends the word, matters in a path.
-                while (p < end && static_cast<unsigned char>(*p) < 0x80) {
+                while (p < end && static_cast<unsigned char>(*p) < 0x80 &&
+                       !IsWordEnd(static_cast<unsigned char>(*p))) {
                     ++p;
                 }
                 if (p == end) {
-                    return;
+                    break;
                 }
             } else {
                 // Runs of ASCII name characters and dots, the bulk of any name, at once.
@@ -119,8 +121,12 @@ void WordReader::feed(std::string_view bytes) {
                 }
             }
         }
+        if (IsWordEnd(static_cast<unsigned char>(*p))) {
+            break;
+        }
         defang(*p++);
     }
+    return static_cast<std::size_t>(p - begin);
 }
 
 void WordReader::nameRun(const char* bytes, std::size_t count) {
@@ -161,7 +167,7 @@ void WordReader::reset() {
     segment_.clear();
     segmentTooLong_ = false;
     segmentBefore_ = false;
-    schemeLike_ = false;
+    lastSegmentLength_ = 0;
     inGap_ = false;
     authorityHost_.clear();
     authorityHostSet_ = false;
@@ -361,7 +367,10 @@ void WordReader::endGap() {
         return;
     }
     const bool slashes = gapSize_ >= 2 && gapLast_ == '/' && gapBeforeLast_ == '/';
-    const bool afterScheme = gapSize_ == 3 && gapStart_[0] == ':' && slashes && schemeLike_;
+    const bool afterScheme =
+        gapSize_ == 3 && gapStart_[0] == ':' && slashes &&
+        lastSegmentLength_ <= lastSegment_.size() &&
+        IsSchemeLike(std::string_view(lastSegment_.data(), lastSegmentLength_));
     // "//" opens an address after a scheme, at the start of a word or after one mark
     // such as '=' or '(' ("src=//cdn.example.net/").
     const bool afterMark = gapSize_ == 3 && !IsPathByte(gapStart_[0]) && gapStart_[0] != ':';
@@ -389,7 +398,8 @@ void WordReader::endSegment(char next) {
         judge_.consider(segment_,
                         context_ == Context::AfterAt ? Evidence::Address : Evidence::Bare);
     }
-    schemeLike_ = IsSchemeLike(segment_);
+    lastSegmentLength_ = segment_.size();
+    segment_.copy(lastSegment_.data(), lastSegment_.size());
     segmentBefore_ = true;
     segment_.clear();
     segmentTooLong_ = false;

@@ -17,8 +17,9 @@ public:
     explicit WordReader(HostJudge& judge)
         : judge_(judge) {}
 
-    /// Feeds bytes of the current word: none of them ends a word (see IsWordEnd).
-    void feed(std::string_view bytes);
+    /// Feeds the bytes of the current word up to the first byte that ends a word (see
+    /// IsWordEnd), if any; returns how many it read (all of them when none ends the word).
+    std::size_t feed(std::string_view bytes);
     /// Ends the current word.
     void endWord();
 
@@ -57,8 +58,10 @@ private:
     std::string segment_; ///< name characters and dots since the last punctuation
     bool segmentTooLong_ = false;
     bool segmentBefore_ = false; ///< this word had a segment before the current one
-    bool schemeLike_ = false;    ///< ... and it could be a scheme's name
-    bool inGap_ = false;         ///< punctuation since the last segment
+    /// The start of the last segment, which may name a scheme (judged only where "://" follows).
+    std::array<char, 16> lastSegment_{};
+    std::size_t lastSegmentLength_ = 0;
+    bool inGap_ = false; ///< punctuation since the last segment
     std::size_t gapSize_ = 0;
     std::array<char, 3> gapStart_{};
     char gapLast_ = 0;
