@@ -283,11 +283,9 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
     std::string_view unicodeForm = name;
     TopLevel ending = Unknown;
     if (ascii && !encoded) {
-        if (!IsHostForm(name)) {
-            return Rejected;
-        }
+        // The ending first: most names that are no hosts fail there.
         ending = topLevel(name.substr(name.rfind('.') + 1));
-        if (ending == Unknown) {
+        if (ending == Unknown || !IsHostForm(name)) {
             return Rejected;
         }
     } else {
