@@ -100,10 +100,28 @@ struct WebNameCollector::Impl {
                 return;
             }
             const std::size_t start = FindWordStart(p, i, maker);
-            if (start == i && !held.empty()) {
+            if (start > i || held.empty()) {
+                held.clear();
+                // The word is here whole from its start: two shortcuts for the common words.
+                if (p[maker] == '.' && maker + 1 < size && detail::IsWordEnd(p[maker + 1])) {
+                    // Its only dot ends it ("word."): it holds no host.
+                    i = maker + 2;
+                    continue;
+                }
+                std::size_t plain = start;
+                while (plain < size && detail::NameOrDot[p[plain]]) {
+                    ++plain;
+                }
+                if (plain < size && detail::IsWordEnd(p[plain])) {
+                    // Name characters and dots only: the word is one bare name.
+                    judge.consider(View(p + start, plain - start), detail::Evidence::Bare);
+                    i = plain + 1;
+                    continue;
+                }
+            } else {
                 reader.feed(held); // the word began in an earlier piece
+                held.clear();
             }
-            held.clear();
             const std::size_t end = start + reader.feed(View(p + start, size - start));
             if (end == size) {
                 reading = true;

@@ -23,17 +23,6 @@ constexpr std::array<Defang, 9> Defangs = {{{"[.]", "."},
                                             {"[://]", "://"},
                                             {"[@]", "@"}}};
 
-constexpr std::array<bool, 256> MakeNameOrDot() {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 128; ++c) {
-        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                             (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                                             c == '.';
-    }
-    return table;
-}
-constexpr std::array<bool, 256> NameOrDot = MakeNameOrDot();
-
 char Lower(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }

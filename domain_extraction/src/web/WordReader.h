@@ -86,6 +86,17 @@ constexpr std::array<bool, 256> MakeWordEnds() {
 }
 inline constexpr std::array<bool, 256> WordEnds = MakeWordEnds();
 
+constexpr std::array<bool, 256> MakeNameOrDot() {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < 128; ++c) {
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-' || c == '_' || c == '.';
+    }
+    return table;
+}
+/// ASCII letters, digits, '-', '_' and '.': a word of these alone is one bare name.
+inline constexpr std::array<bool, 256> NameOrDot = MakeNameOrDot();
+
 /// The ASCII bytes that end a word: blanks and control characters, and " , ; < > ` |.
 inline bool IsWordEnd(unsigned char byte) noexcept {
     return WordEnds[byte];
