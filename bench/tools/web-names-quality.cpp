@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <libpsl.h>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -282,8 +283,25 @@ int main(int argc, char** argv) {
                 text.size(), items, hosts.size(), static_cast<unsigned long long>(seed));
     std::printf("hosts expected %zu, listed %zu, right %zu\n", expected.size(), found.size(),
                 foundRight.size());
-    std::printf("precision %.4f  recall %.4f  first-seen order %s\n", precision, recall,
-                foundRight == expectedFound ? "kept" : "NOT kept");
+    // Hosts out of first-seen order: those outside a longest run listed in the expected order.
+    std::map<std::string, std::size_t> rank;
+    for (std::size_t i = 0; i < expectedFound.size(); ++i) {
+        rank[expectedFound[i]] = i;
+    }
+    std::vector<std::size_t> tails;
+    for (const std::string& host : foundRight) {
+        const std::size_t r = rank[host];
+        const auto at = std::lower_bound(tails.begin(), tails.end(), r);
+        if (at == tails.end()) {
+            tails.push_back(r);
+        } else {
+            *at = r;
+        }
+    }
+    std::printf(
+        "precision %.4f  recall %.4f  first-seen order %s (%zu of %zu hosts out of order)\n",
+        precision, recall, foundRight == expectedFound ? "kept" : "NOT kept",
+        foundRight.size() - tails.size(), foundRight.size());
     for (std::size_t i = 0; i < foundRight.size(); ++i) {
         if (foundRight[i] != expectedFound[i]) {
             std::printf("  order: listed %s where %s was expected\n", foundRight[i].c_str(),
