@@ -160,6 +160,8 @@ const Case kValidity[] = {
     {"BadPunycode", "xn--zz.de xn--abc.com", ""},
     {"PrivateSectionEnding", "project.github.io", "project.github.io\n"},
     {"WildcardOnlyEnding", "www.example.ck", "www.example.ck\n"},
+    {"EndingKnownOnlyBelow", "tuks.co.za translate.org.za example.za",
+     "tuks.co.za\ntranslate.org.za\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Validity, WebNamesCase, ::testing::ValuesIn(kValidity), CaseName);
 
@@ -285,7 +287,8 @@ struct FreeString {
 };
 
 /// The independent verdict: the name converts under UTS #46 to itself (in its ASCII form),
-/// has the form of a host and ends in a top-level domain that the suffix list knows.
+/// has the form of a host and ends in a top-level domain that the suffix list knows (a
+/// two-letter one may be known only through the names below it, as za through co.za).
 ::testing::AssertionResult IsKnownHost(const psl_ctx_t* psl, const std::string& name) {
     char* raw = nullptr;
     if (idn2_to_ascii_8z(name.c_str(), &raw, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) != IDN2_OK) {
@@ -315,8 +318,13 @@ struct FreeString {
         }
         start = end + 1;
     }
+    const std::size_t lastDot = form.rfind('.');
+    const std::size_t secondDot = form.rfind('.', lastDot - 1);
+    const std::string lastTwo = form.substr(secondDot == std::string::npos ? 0 : secondDot + 1);
+    constexpr int Flags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
     if (label.find_first_not_of("0123456789") == std::string::npos ||
-        psl_is_public_suffix2(psl, label.c_str(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE) == 0) {
+        (psl_is_public_suffix2(psl, label.c_str(), Flags) == 0 &&
+         (label.size() != 2 || psl_is_public_suffix2(psl, lastTwo.c_str(), Flags) == 0))) {
         return ::testing::AssertionFailure() << name << " ends in no known top-level domain";
     }
     return ::testing::AssertionSuccess();

@@ -135,6 +135,19 @@ HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
     return slot.verdict;
 }
 
+HostJudge::TopLevel HostJudge::ending(std::string_view name) {
+    const std::size_t lastDot = name.rfind('.');
+    const std::string_view label = name.substr(lastDot + 1);
+    const TopLevel last = topLevel(label);
+    const bool countryShape = label.size() == 2 && label[0] >= 'a' && label[1] >= 'a';
+    if (last != Unknown || !countryShape || lastDot == 0 || lastDot == std::string_view::npos) {
+        return last;
+    }
+    // A few country domains are known only through the names below them (co.za, org.za).
+    const std::size_t secondDot = name.rfind('.', lastDot - 1);
+    return topLevel(name.substr(secondDot == std::string_view::npos ? 0 : secondDot + 1));
+}
+
 const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
     std::string key(lowered);
     if (const auto found = idn_.find(key); found != idn_.end()) {
@@ -151,7 +164,7 @@ const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
         std::transform(verdict.ascii.begin(), verdict.ascii.end(), verdict.ascii.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
         const std::string_view form = verdict.ascii;
-        if (IsHostForm(form) && topLevel(form.substr(form.rfind('.') + 1)) != Unknown) {
+        if (IsHostForm(form) && ending(form) != Unknown) {
             char* back = nullptr;
             if (idn2_to_unicode_8z8z(verdict.ascii.c_str(), &back, 0) == IDN2_OK) {
                 const LibraryString unicode(back);
@@ -163,8 +176,8 @@ const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
     return idn_.emplace(std::move(key), std::move(verdict)).first->second;
 }
 
-bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel ending) {
-    if (ending != KnownFileExtension) {
+bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
+    if (suffix != KnownFileExtension) {
         return false;
     }
     const std::size_t lastDot = ascii.rfind('.');
@@ -281,11 +294,11 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
     const std::string_view name = lowered_;
     std::string_view asciiForm = name;
     std::string_view unicodeForm = name;
-    TopLevel ending = Unknown;
+    TopLevel suffix = Unknown;
     if (ascii && !encoded) {
         // The ending first: most names that are no hosts fail there.
-        ending = topLevel(name.substr(name.rfind('.') + 1));
-        if (ending == Unknown || !IsHostForm(name)) {
+        suffix = ending(name);
+        if (suffix == Unknown || !IsHostForm(name)) {
             return Rejected;
         }
     } else {
@@ -295,10 +308,10 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         }
         asciiForm = verdict.ascii;
         unicodeForm = verdict.unicode;
-        ending = topLevel(asciiForm.substr(asciiForm.rfind('.') + 1));
+        suffix = ending(asciiForm);
     }
     if (evidence == Evidence::Bare && !asciiForm.starts_with("www.") &&
-        looksLikeFileName(asciiForm, ending)) {
+        looksLikeFileName(asciiForm, suffix)) {
         return TakenForAFileName;
     }
     keep(asciiForm, unicodeForm);

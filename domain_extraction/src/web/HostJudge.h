@@ -77,9 +77,12 @@ private:
     static constexpr std::size_t TopLevelSlots = 4096;
 
     TopLevel topLevel(std::string_view label);
+    /// The verdict on a name's ending: its last label, or its last two where the suffix
+    /// list knows the last label only through them.
+    TopLevel ending(std::string_view name);
     TopLevel judgeTopLevel(std::string_view label);
     const IdnVerdict& judgeIdn(std::string_view lowered);
-    bool looksLikeFileName(std::string_view ascii, TopLevel ending);
+    bool looksLikeFileName(std::string_view ascii, TopLevel suffix);
     void keep(std::string_view ascii, std::string_view unicode);
 
     WebNameOptions options_;
