@@ -3,9 +3,11 @@
 #include "AppConfig.h"
 #include "LinkLabel.h"
 #include "QtServices.h"
+#include "ScreenCentring.h"
 #include "Splitter.h"
 #include "TextArea.h"
 #include "TextAreaLines.h"
+#include "WaitCursor.h"
 
 #ifdef _WIN32
 #include "WindowsClipboard.h"
@@ -17,10 +19,12 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QShortcut>
 #include <QUrl>
 #include <algorithm>
 #include <domain_extraction/DomainCollector.h>
@@ -58,15 +62,6 @@ QIcon picture(const char* file) {
 std::u16string_view unitsOf(const QString& text) {
     return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
-
-// Shows the wait cursor for as long as it lives.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // Keeps an area's edits out of its undo history for as long as it lives.
 class TUndoPause {
@@ -183,6 +178,16 @@ TErrorMessage EmptySourceMessage() {
     return {QStringLiteral("Error"), QStringLiteral("Please enter some text first!"), true};
 }
 
+QString NameCountText(qsizetype names) {
+    if (names == 0) {
+        return QStringLiteral("No names");
+    }
+    if (names == 1) {
+        return QStringLiteral("1 name");
+    }
+    return QLocale().toString(static_cast<qlonglong>(names)) + QStringLiteral(" names");
+}
+
 QIcon ProgramIcon() {
     registerResources();
     QIcon icon(QStringLiteral(":/icons/textclean.svg"));
@@ -206,6 +211,7 @@ TTextCleanBox::TTextCleanBox(TPlatformServices services, QWidget* parent)
     registerResources();
     buildControls();
     wireCommands();
+    addCleanShortcut();
     setTabChain();
     trackDefaultButton();
     Src->setFocus();
@@ -285,7 +291,8 @@ void TTextCleanBox::buildControls() {
                                   {10, 131, 75, 41},
                                   "clean.svg",
                                   16,
-                                  QStringLiteral("Clean the domain names in the Source text area"),
+                                  QStringLiteral("Clean the domain names in the Source text area "
+                                                 "(Ctrl+Enter)"),
                                   QStringLiteral("Clean")});
     BitBtn3->setDefault(true);
     BitBtn4 = makeButton(Panel1, {"BitBtn4",
@@ -370,7 +377,7 @@ void TTextCleanBox::buildControls() {
     auto* footer = new QHBoxLayout(Panel2);
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(0);
-    footer->addStretch(1);
+    addNameCount(*footer);
     footer->addWidget(Panel6);
 
     auto* panes = new QHBoxLayout;
@@ -388,9 +395,7 @@ void TTextCleanBox::buildControls() {
     resize(ClientSize);
     setMinimumSize(MinClientSize);
     if (const QScreen* screen = this->screen()) {
-        QRect place(QPoint(), ClientSize);
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
+        CentreOnScreen(*this, *screen);
     }
 }
 
@@ -441,7 +446,36 @@ void TTextCleanBox::trackDefaultButton() {
     });
 }
 
+void TTextCleanBox::addNameCount(QBoxLayout& footer) {
+    nameCount_ = new QLabel(footer.parentWidget());
+    nameCount_->setObjectName(QStringLiteral("NameCount"));
+    nameCount_->setAccessibleDescription(QStringLiteral("Names listed by the last Clean"));
+    // Takes the free part of the footer and never pushes the labels at its right end.
+    nameCount_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    nameCount_->setContentsMargins(4, 0, 0, 0);
+    footer.addWidget(nameCount_, 1);
+}
+
+void TTextCleanBox::showNameCount(qsizetype names) {
+    // The label's accessible name is its text, so a screen reader is told of every change
+    // (Qt 6.4 has no announcement of its own).
+    nameCount_->setText(NameCountText(names));
+}
+
+void TTextCleanBox::hideNameCount() {
+    nameCount_->clear();
+}
+
+void TTextCleanBox::addCleanShortcut() {
+    auto* clean = new QShortcut(this);
+    clean->setObjectName(QStringLiteral("CleanShortcut"));
+    clean->setKeys(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(clean, &QShortcut::activated, this, [this] { runCommand([this] { BitBtn3Click(); }); });
+}
+
 void TTextCleanBox::BitBtn3Click() {
+    hideNameCount();
     const TTextAreaLines source(*Src);
     if (source.count() == 0) {
         messageBoxes_->showError(this, EmptySourceMessage());
@@ -455,6 +489,7 @@ void TTextCleanBox::BitBtn3Click() {
     // (it would cost more than the names themselves).
     const TUndoPause noUndo(*Dest);
     destination.appendLines(names);
+    showNameCount(names.count(u'\n'));
 }
 
 void TTextCleanBox::BitBtn4Click() {
@@ -477,6 +512,7 @@ void TTextCleanBox::BitBtn6Click() {
 }
 void TTextCleanBox::clearBtn2Click() {
     clearArea(*Dest);
+    hideNameCount();
 }
 void TTextCleanBox::Label2Click() {
     linkOpener_->open(QUrl(QString::fromLatin1(ProviderUrl)));
@@ -491,7 +527,7 @@ void TTextCleanBox::pasteArea(TTextArea& area) {
 }
 
 void TTextCleanBox::clearArea(TTextArea& area) {
-    TTextAreaLines(area).clear();
+    area.removeAllText();
 }
 
 } // namespace textclean

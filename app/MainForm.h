@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class QBoxLayout;
 class QCheckBox;
 class QIcon;
 class QLabel;
@@ -25,6 +26,10 @@ class TTextArea;
 ///
 /// Every command runs through the failure guard; the handlers themselves let failures
 /// through, so they can be called directly. No handler moves the keyboard focus.
+///
+/// Ctrl+Enter runs Clean from anywhere in the window. After each Clean the footer's left
+/// part (object name "NameCount") says how many names it listed, until the next Clean or a
+/// Clear of Destination.
 class TTextCleanBox : public QWidget {
     Q_OBJECT
 
@@ -85,6 +90,10 @@ private:
     void setTabChain();
     void rememberWebNames();
     void trackDefaultButton();
+    void addNameCount(QBoxLayout& footer);
+    void addCleanShortcut();
+    void showNameCount(qsizetype names);
+    void hideNameCount();
 
     void copyArea(TTextArea& area);
     void pasteArea(TTextArea& area);
@@ -97,6 +106,7 @@ private:
     TLinkOpener* linkOpener_;
     TMessageBoxes* messageBoxes_;
     TFailureGuard guard_;
+    QLabel* nameCount_ = nullptr;
 };
 
 /// The program's icon in every size it comes in.
@@ -104,5 +114,9 @@ QIcon ProgramIcon();
 
 /// The box Clean shows for an empty Source area.
 TErrorMessage EmptySourceMessage();
+
+/// What the footer says after a Clean that listed `names` names ("No names", "1 name",
+/// "56,305 names"), the number written as the default locale writes it.
+QString NameCountText(qsizetype names);
 
 } // namespace textclean

@@ -1,5 +1,7 @@
 #include "QtServices.h"
 
+#include "ScreenCentring.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -30,7 +32,7 @@ std::unique_ptr<QMessageBox> TQtMessageBoxes::makeBox(QWidget* owner,
         QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr) {
             box->adjustSize();
-            box->move(screen->availableGeometry().center() - box->rect().center());
+            CentreOnScreen(*box, *screen);
         }
     }
     return box;

@@ -43,6 +43,8 @@ int TSplitter::paneWidth() const {
 
 void TSplitter::setPaneWidth(int width) {
     resized_->setFixedWidth(std::max(width, 0));
+    // A closed pane is hidden, so its controls leave the focus chain and a screen reader's view.
+    resized_->setVisible(resized_->width() > 0);
     emit paneWidthChanged(resized_->width());
 }
 

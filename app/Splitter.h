@@ -9,7 +9,8 @@ namespace textclean {
 /// Dragging shows a dotted line as wide as the bar at the new place; the pane takes its
 /// new width on release, between MinPaneWidth and the width that leaves MinPaneWidth to
 /// the growing pane on the right (measured when the drag starts). A release at
-/// MinPaneWidth or less closes the pane to zero width; dragging out again reopens it.
+/// MinPaneWidth or less closes the pane to zero width and hides it, so none of its controls
+/// takes the focus; dragging out again shows and reopens it.
 /// Escape cancels the drag.
 class TSplitter : public QWidget {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
 
     /// The width the left pane has.
     int paneWidth() const;
-    /// Gives the left pane `width` pixels (0 closes it).
+    /// Gives the left pane `width` pixels (0 closes and hides it).
     void setPaneWidth(int width);
 
     /// The dotted line shown during a drag (for tests); hidden otherwise.

@@ -1,17 +1,11 @@
 #include "TextArea.h"
 
+#include "WaitCursor.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 
 namespace textclean {
-
-namespace {
-
-bool holdsText(const QMimeData* source) {
-    return source != nullptr && source->hasText() && !source->text().isEmpty();
-}
-
-} // namespace
 
 TTextArea::TTextArea(QWidget* parent)
     : QPlainTextEdit(parent) {
@@ -21,14 +15,36 @@ TTextArea::TTextArea(QWidget* parent)
     setTabChangesFocus(true);
 }
 
+void TTextArea::pasteText(const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    // One insertion of the whole string: the document takes it in a single copy and records
+    // one undo step, where Qt's own paste builds a second document from it first.
+    insertPlainText(text);
+    ensureCursorVisible();
+}
+
+void TTextArea::removeAllText() {
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+}
+
+// Only says whether a drop or the context menu's Paste is offered, so it looks at the
+// formats and does not fetch the text.
 bool TTextArea::canInsertFromMimeData(const QMimeData* source) const {
-    return holdsText(source) && QPlainTextEdit::canInsertFromMimeData(source);
+    return source != nullptr && source->hasText();
 }
 
 void TTextArea::insertFromMimeData(const QMimeData* source) {
-    if (holdsText(source)) {
-        QPlainTextEdit::insertFromMimeData(source);
+    if (source == nullptr) {
+        return;
     }
+    const TWaitCursor wait;
+    pasteText(source->text());
 }
 
 void TTextArea::keyPressEvent(QKeyEvent* event) {

@@ -1,10 +1,13 @@
 #include "StandardStreams.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #ifdef _WIN32
+#include <cwchar>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <csignal>
 #endif
@@ -15,11 +18,40 @@ void PrepareStandardStreams() {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #else
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
 }
+
+bool IsReaderGone(int error) noexcept {
+    if (error == EPIPE) {
+        return true;
+    }
+#ifdef _WIN32
+    if (error == EINVAL) {
+        const DWORD cause = GetLastError();
+        return cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE ||
+               cause == ERROR_PIPE_NOT_CONNECTED;
+    }
+#endif
+    return false;
+}
+
+#ifdef _WIN32
+std::vector<std::string> ArgumentsAsUtf8(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const int wide = static_cast<int>(std::wcslen(argv[i]));
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], wide, nullptr, 0, nullptr, nullptr);
+        std::string& arg = args.emplace_back(static_cast<std::size_t>(bytes), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argv[i], wide, arg.data(), bytes, nullptr, nullptr);
+    }
+    return args;
+}
+#endif
 
 } // namespace textclean_cli

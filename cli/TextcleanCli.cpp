@@ -2,6 +2,7 @@
 
 #include "InputFile.h"
 #include "NameCollector.h"
+#include "StandardStreams.h"
 #include "Version.h"
 
 #include <cerrno>
@@ -87,7 +88,7 @@ void Report(std::FILE* err, std::string_view subject, std::string_view reason) {
 
 /// A reader that has gone away wants no more output: that is no failure to report.
 bool IsQuietWriteError(int error) noexcept {
-    return error == EPIPE;
+    return IsReaderGone(error);
 }
 
 /// Flushes text written outside the Cleaner; the exit status that follows.

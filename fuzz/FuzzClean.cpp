@@ -1,26 +1,28 @@
-// The fast core against the literal reference. The input's first two bytes choose how
-// the text is cut into pieces; the rest is read twice: as UTF-16 code units (little
-// endian, lines cut at U+000A) and as UTF-8 bytes. Any difference aborts.
+// The Clean engine (DomainCollector) against the literal CleanDomains. The input's first
+// two bytes choose how the text is cut into pieces; the rest is read twice: as UTF-16
+// code units (little endian, lines cut at U+000A) and as UTF-8 bytes. Any difference
+// aborts.
 
 #include "CollectorTesting.h"
-#include "ReferenceClean.h"
+#include "Pieces.h"
 #include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainCollector.h"
-#include "domain_extraction/DomainName.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utf8.h>
 #include <vector>
 
 namespace {
 
+using testing_support::Joined;
+
 void Require(bool ok, const char* what) {
     if (!ok) {
-        std::fprintf(stderr, "core and reference differ: %s\n", what);
+        std::fprintf(stderr, "the engine and the literal reading differ: %s\n", what);
         std::abort();
     }
 }
@@ -30,7 +32,7 @@ class Cutter {
 public:
     explicit Cutter(std::uint32_t seed)
         : state_(seed * 2654435761u + 1) {}
-    std::size_t next(std::size_t left) {
+    std::size_t operator()(std::size_t left) {
         state_ = state_ * 1103515245u + 12345u;
         const std::uint32_t r = state_ >> 16;
         const std::size_t most = (r & 3) == 0 ? 2 : (r & 3) == 1 ? 17 : (r & 3) == 2 ? 70 : 200;
@@ -41,73 +43,6 @@ public:
 private:
     std::uint32_t state_;
 };
-
-// Feeds the text in pieces, each copied to a block of its exact size.
-template <class Char, class Feed>
-void FeedInPieces(std::basic_string_view<Char> text, Cutter& cutter, Feed feed) {
-    while (!text.empty()) {
-        const std::size_t n = cutter.next(text.size());
-        const std::unique_ptr<Char[]> piece(new Char[n]);
-        text.copy(piece.get(), n);
-        feed(std::basic_string_view<Char>(piece.get(), n));
-        text.remove_prefix(n);
-    }
-}
-
-std::string Joined(const std::vector<std::u16string>& names) {
-    std::string out;
-    for (const std::u16string& name : names) {
-        for (const char16_t c : name) {
-            out += static_cast<char>(c);
-        }
-        out += '\n';
-    }
-    return out;
-}
-
-// Lenient UTF-8 decoding: every byte that is not part of a valid sequence becomes
-// U+FFFD, which, like the byte itself, neither splits tokens nor may stand in a name.
-std::u16string DecodeUtf8(std::string_view in) {
-    std::u16string out;
-    for (std::size_t i = 0; i < in.size();) {
-        const auto b = static_cast<unsigned char>(in[i]);
-        std::size_t n = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF) {
-            n = 2, c = b & 0x1Fu, least = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            n = 3, c = b & 0x0Fu, least = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            n = 4, c = b & 0x07u, least = 0x10000;
-        }
-        bool ok = n != 0 && i + n <= in.size();
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            const auto t = static_cast<unsigned char>(in[i + k]);
-            ok = (t & 0xC0u) == 0x80u;
-            c = (c << 6) | (t & 0x3Fu);
-        }
-        ok = ok && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-        if (!ok) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += n;
-    }
-    return out;
-}
 
 std::vector<std::u16string> CutLines(const std::u16string& text) {
     std::vector<std::u16string> lines(1);
@@ -122,49 +57,32 @@ std::vector<std::u16string> CutLines(const std::u16string& text) {
 }
 
 void CheckUtf16(const std::vector<std::u16string>& lines, Cutter& cutter) {
-    std::vector<std::unique_ptr<char16_t[]>> blocks;
-    std::vector<std::u16string_view> views;
-    for (const std::u16string& line : lines) {
-        blocks.emplace_back(new char16_t[line.size()]);
-        line.copy(blocks.back().get(), line.size());
-        views.emplace_back(blocks.back().get(), line.size());
-    }
+    const testing_support::ExactLines exact(lines);
+    const std::vector<std::u16string_view>& views = exact.views();
 
-    const std::vector<std::u16string> tokens = reference::SplitTokens(lines);
-    const std::vector<domain_extraction::StringCont> cut =
-        domain_extraction::SplitTokens(std::span<const std::u16string_view>(views));
-    Require(cut.size() == tokens.size(), "number of tokens");
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        Require(cut[i].Text == tokens[i], "token");
-        std::u16string mine = tokens[i];
-        std::u16string theirs = tokens[i];
-        mine.shrink_to_fit();
-        Require(domain_extraction::IsDomainName(mine) == reference::IsDomainName(theirs),
-                "domain-name test result");
-        Require(mine == theirs, "token after the domain-name test");
-    }
-
-    const std::vector<std::u16string> expected = reference::CleanDomains(lines);
-    Require(domain_extraction::CleanDomains(std::span<const std::u16string_view>(views)) ==
-                expected,
-            "CleanDomains");
+    const std::vector<std::u16string> expected =
+        domain_extraction::CleanDomains(std::span<const std::u16string_view>(views));
     domain_extraction::DomainCollector collector;
     for (const std::u16string_view line : views) {
-        FeedInPieces(line, cutter, [&](std::u16string_view p) { collector.feedUtf16(p); });
+        testing_support::FeedInPieces(line, cutter,
+                                      [&](std::u16string_view p) { collector.feedUtf16(p); });
         collector.endToken();
     }
     Require(collector.joined() == Joined(expected), "UTF-16 in pieces");
 }
 
 void CheckUtf8(std::string_view bytes, Cutter& cutter) {
-    const std::vector<std::u16string> lines{DecodeUtf8(bytes)};
-    const std::string expected = Joined(reference::CleanDomains(lines));
+    // Each invalid sequence becomes U+FFFD, which, like its bytes, neither splits tokens
+    // nor may stand in a name.
+    const std::vector<std::u16string> lines{utf8::utf8to16(utf8::replace_invalid(bytes))};
+    const std::string expected = Joined(domain_extraction::CleanDomains(lines));
     for (const bool baseline : {false, true}) {
         domain_extraction::DomainCollector collector;
         if (baseline) {
             domain_extraction::detail::UseBaselineClassifier(collector);
         }
-        FeedInPieces(bytes, cutter, [&](std::string_view p) { collector.feedUtf8(p); });
+        testing_support::FeedInPieces(bytes, cutter,
+                                      [&](std::string_view p) { collector.feedUtf8(p); });
         collector.endToken();
         Require(collector.joined() == expected, "UTF-8 in pieces");
     }

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
+#include <utf8.h>
 #include <vector>
 
 namespace {
@@ -25,35 +26,9 @@ const std::string& Utf8Text() {
     return text;
 }
 
-// The same text as UTF-16 (decoded leniently: any invalid byte becomes U+FFFD).
+// The same text as UTF-16 (decoded leniently: each invalid sequence becomes U+FFFD).
 const std::u16string& Utf16Text() {
-    static const std::u16string text = [] {
-        const std::string& in = Utf8Text();
-        std::u16string out;
-        out.reserve(in.size());
-        for (std::size_t i = 0; i < in.size();) {
-            const auto b = static_cast<unsigned char>(in[i]);
-            const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            if (n == 1 || i + n > in.size()) {
-                out += b < 0x80 ? char16_t{b} : char16_t{0xFFFD};
-                ++i;
-                continue;
-            }
-            char32_t c = b & (0x7Fu >> n);
-            for (std::size_t k = 1; k < n; ++k) {
-                c = (c << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3Fu);
-            }
-            if (c >= 0x10000) {
-                c -= 0x10000;
-                out += static_cast<char16_t>(0xD800 + (c >> 10));
-                out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-            } else {
-                out += static_cast<char16_t>(c);
-            }
-            i += n;
-        }
-        return out;
-    }();
+    static const std::u16string text = utf8::utf8to16(utf8::replace_invalid(Utf8Text()));
     return text;
 }
 
@@ -112,7 +87,8 @@ void CleanUtf16(benchmark::State& state) {
              });
 }
 
-// The window's road: the whole text as lines of wide strings, names back as wide strings.
+// The literal reading (CleanDomains), token by token, on the text cut into lines: the
+// scale of what the engine saves.
 void CleanDomainsLines(benchmark::State& state) {
     const std::u16string_view text = Utf16Text();
     std::vector<std::u16string_view> lines;

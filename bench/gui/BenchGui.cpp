@@ -1,9 +1,14 @@
-// Clean of about 10 MB of mixed text (about 160k lines), offscreen, measured against the
-// Source area's own setPlainText of the same text in the same run:
+// Clean and Paste of about 10 MB of mixed text (about 160k lines), offscreen, measured against
+// the Source area's own setPlainText of the same text in the same run:
 //   time:   Clean / setPlainText                       (target at most 0.4)
 //   memory: Clean's extra peak / UTF-16 size of Source  (target under 1.5)
-// Each is followed by the repaint it causes. Also printed: what the text area alone takes to
-// receive Clean's result, the floor under Clean's time. Usage: bench_gui [megabytes]
+//   time:   Paste / setPlainText                       (target at most 1.5)
+//   memory: Paste's extra peak / UTF-16 size of the text (target at most 2.5)
+// Each is followed by the repaint it causes. Paste takes the text from the clipboard as the
+// Paste button does, through the same path as a paste from another program; offscreen the
+// clipboard lives in this process, so the text is not sent through a display server. Also
+// printed: what the text area alone takes to receive Clean's result, the floor under Clean's
+// time, and setPlainText's own extra peak. Usage: bench_gui [megabytes]
 
 #include "MainForm.h"
 #include "MixedText.h"
@@ -11,10 +16,12 @@
 #include "TextArea.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <malloc.h>
@@ -78,24 +85,45 @@ int main(int argc, char* argv[]) {
     window.show();
     QCoreApplication::processEvents();
 
-    constexpr int Rounds = 3;
-    double bestSet = std::numeric_limits<double>::max();
-    double bestClean = std::numeric_limits<double>::max();
-    long worstExtraKiB = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        window.Src->clear();
-        window.Dest->clear();
-        QCoreApplication::processEvents();
-        bestSet = std::min(bestSet, millisecondsOf([&] { window.Src->setPlainText(text); }));
-
+    // Starts a measurement of the peak resident size from here.
+    const auto startPeak = [] {
         malloc_trim(0);
         const long before = statusKiB("VmRSS:");
         if (!resetPeak()) {
             std::fprintf(stderr, "cannot reset the peak resident size\n");
-            return 1;
+            std::exit(1);
         }
+        return before;
+    };
+
+    constexpr int Rounds = 3;
+    double bestSet = std::numeric_limits<double>::max();
+    double bestClean = std::numeric_limits<double>::max();
+    double bestPaste = std::numeric_limits<double>::max();
+    long worstExtraKiB = 0;
+    long worstSetExtraKiB = 0;
+    long worstPasteExtraKiB = 0;
+    bool pasteWhole = true;
+    QApplication::clipboard()->setText(text);
+    for (int round = 0; round < Rounds; ++round) {
+        window.Src->clear();
+        window.Dest->clear();
+        QCoreApplication::processEvents();
+        long before = startPeak();
+        bestSet = std::min(bestSet, millisecondsOf([&] { window.Src->setPlainText(text); }));
+        const int characters = window.Src->document()->characterCount();
+        worstSetExtraKiB = std::max(worstSetExtraKiB, statusKiB("VmHWM:") - before);
+
+        before = startPeak();
         bestClean = std::min(bestClean, millisecondsOf([&] { window.BitBtn3Click(); }));
         worstExtraKiB = std::max(worstExtraKiB, statusKiB("VmHWM:") - before);
+
+        window.Src->clear();
+        QCoreApplication::processEvents();
+        before = startPeak();
+        bestPaste = std::min(bestPaste, millisecondsOf([&] { window.BitBtn1Click(); }));
+        worstPasteExtraKiB = std::max(worstPasteExtraKiB, statusKiB("VmHWM:") - before);
+        pasteWhole = pasteWhole && window.Src->document()->characterCount() == characters;
     }
 
     // What the text area alone takes to receive Clean's result: the part of Clean's time
@@ -111,18 +139,31 @@ int main(int argc, char* argv[]) {
     }
 
     const double extraBytes = static_cast<double>(worstExtraKiB) * 1024.0;
+    const double pasteExtraBytes = static_cast<double>(worstPasteExtraKiB) * 1024.0;
+    const double setExtraBytes = static_cast<double>(worstSetExtraKiB) * 1024.0;
     std::printf("Source: %.1f MB UTF-8, %lld UTF-16 units, %d lines\n",
                 static_cast<double>(utf8.size()) / 1e6, static_cast<long long>(text.size()),
                 window.Src->blockCount());
     std::printf("Destination: %d names\n", window.Dest->blockCount() - 1);
-    std::printf("setPlainText: %.0f ms   Clean: %.0f ms   (best of %d)\n", bestSet, bestClean,
-                Rounds);
+    std::printf("setPlainText: %.0f ms   Clean: %.0f ms   Paste: %.0f ms   (best of %d)\n", bestSet,
+                bestClean, bestPaste, Rounds);
     std::printf("setPlainText of the names alone: %.0f ms = %.3f of setPlainText of the Source\n",
                 bestNames, bestNames / bestSet);
-    std::printf("Clean extra peak memory: %.1f MB (worst of %d)\n", extraBytes / 1e6, Rounds);
+    std::printf("extra peak memory (worst of %d): setPlainText %.1f MB, Clean %.1f MB, Paste %.1f "
+                "MB\n",
+                Rounds, setExtraBytes / 1e6, extraBytes / 1e6, pasteExtraBytes / 1e6);
+    if (!pasteWhole) {
+        std::printf("Paste did not put the whole text in the Source area\n");
+        return 1;
+    }
     std::printf("time ratio   Clean / setPlainText        = %.3f (target <= 0.4)\n",
                 bestClean / bestSet);
     std::printf("memory ratio Clean extra peak / UTF-16   = %.3f (target < 1.5)\n",
                 extraBytes / sourceBytes);
+    std::printf("time ratio   Paste / setPlainText        = %.3f (target <= 1.5)\n",
+                bestPaste / bestSet);
+    std::printf("memory ratio Paste extra peak / UTF-16   = %.3f (target <= 2.5)\n",
+                pasteExtraBytes / sourceBytes);
+    std::printf("(setPlainText's own extra peak / UTF-16  = %.3f)\n", setExtraBytes / sourceBytes);
     return 0;
 }

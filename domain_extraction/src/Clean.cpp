@@ -1,51 +1,49 @@
 #include "domain_extraction/Clean.h"
 
-#include "ByteClass.h"
-#include "domain_extraction/DomainCollector.h"
+#include "domain_extraction/AnsiText.h"
+#include "domain_extraction/DomainName.h"
 
-#include <bit>
-#include <cstdint>
+#include <string>
+#include <unordered_set>
 
 namespace domain_extraction {
 
 namespace {
 
-// Cuts lines with the same narrowing and block classifier as the Clean engine.
-template <class Line> std::vector<StringCont> SplitLines(std::span<const Line> lines) {
-    using detail::BlockSize;
-    std::vector<StringCont> tokens;
-    std::uint8_t block[BlockSize];
+// Calls `token` with every token of every line, in order, as SplitTokens cuts them.
+template <class Line, class F> void ForEachToken(std::span<const Line> lines, F&& token) {
+    std::u16string current;
     for (const std::u16string_view line : lines) {
-        std::size_t start = 0;
-        for (std::size_t base = 0; base < line.size(); base += BlockSize) {
-            const std::size_t n = line.size() - base < BlockSize ? line.size() - base : BlockSize;
-            detail::NarrowUnits(line.data() + base, n, block);
-            std::uint64_t delimiters = n == BlockSize
-                                           ? detail::ClassifyBlock(block).delimiter
-                                           : detail::ClassifyPartialBlock(block, n).delimiter;
-            while (delimiters != 0) {
-                const std::size_t at =
-                    base + static_cast<std::size_t>(std::countr_zero(delimiters));
-                delimiters &= delimiters - 1;
-                tokens.push_back(StringCont{std::u16string(line.substr(start, at - start))});
-                start = at + 1;
+        for (const char16_t unit : line) {
+            if (IsDelimiter(unit)) {
+                token(current);
+                current.clear();
+            } else {
+                current += unit;
             }
         }
-        tokens.push_back(StringCont{std::u16string(line.substr(start))});
+        token(current);
+        current.clear();
     }
+}
+
+template <class Line> std::vector<StringCont> SplitLines(std::span<const Line> lines) {
+    std::vector<StringCont> tokens;
+    ForEachToken(lines, [&tokens](const std::u16string& token) { tokens.push_back({token}); });
     return tokens;
 }
 
+// A name is kept unless one with the same 8-bit form already is.
 template <class Line> std::vector<std::u16string> CleanLines(std::span<const Line> lines) {
-    DomainCollector collector;
-    for (const std::u16string_view line : lines) {
-        collector.feedUtf16(line);
-        collector.endToken();
-    }
     std::vector<std::u16string> names;
-    names.reserve(collector.count());
-    collector.forEachName(
-        [&names](std::string_view name) { names.emplace_back(name.begin(), name.end()); });
+    std::unordered_set<std::string> kept;
+    std::u16string working;
+    ForEachToken(lines, [&](const std::u16string& token) {
+        working = token;
+        if (IsDomainName(working) && kept.insert(ToAnsi(working)).second) {
+            names.push_back(working);
+        }
+    });
     return names;
 }
 

@@ -8,11 +8,6 @@ namespace domain_extraction {
 
 namespace {
 
-constexpr bool IsNameUnit(char16_t unit) noexcept {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-           (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'.';
-}
-
 // Replaces the unit at `pos` with a space and trims bytes of 0x20 or less from both
 // ends of the token's 8-bit form, which then becomes the token again.
 void BlankAndTrim(std::u16string& token, std::size_t pos) {

@@ -8,13 +8,17 @@
 
 namespace domain_extraction::detail {
 
-/// A hint to start loading the cache line at p. GCC removes a __builtin_prefetch whose
-/// address comes from a load in a loop that does nothing else, so on x86-64 the
-/// instruction is written out.
-inline void Prefetch(const void* p) noexcept {
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#elif defined(__GNUC__) || defined(__clang__)
+// GCC takes a function whose only effect is __builtin_prefetch for one without effects,
+// and drops the calls to it that it has not inlined yet: such functions are always inlined.
+#if defined(__GNUC__) || defined(__clang__)
+#define DOMAIN_EXTRACTION_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define DOMAIN_EXTRACTION_ALWAYS_INLINE inline
+#endif
+
+/// A hint to start loading the cache line at p.
+DOMAIN_EXTRACTION_ALWAYS_INLINE void Prefetch(const void* p) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(p);
 #else
     static_cast<void>(p);
@@ -31,6 +35,7 @@ inline void Prefetch(const void* p) noexcept {
 /// without reading the names again; the full 32 bits spare nearly every comparison.
 /// Fresh memory is costly (every new page faults), so the table runs fairly full and the
 /// block of names grows in place where the allocator can.
+// absl::flat_hash_set over the same slots took 15% more CPU (bench/core 65.3 vs 56.6 ms): kept.
 class NameSet {
 public:
     NameSet();
@@ -44,11 +49,13 @@ public:
 
     /// Starts loading the table's memory where a name with this hash would sit, so that
     /// a later insert() need not wait for it.
-    void prefetch(std::uint64_t hash) const noexcept { Prefetch(slots_.get() + home(hash)); }
+    DOMAIN_EXTRACTION_ALWAYS_INLINE void prefetch(std::uint64_t hash) const noexcept {
+        Prefetch(slots_.get() + home(hash));
+    }
 
     /// Once the slot is at hand: starts loading the kept name that the slot points at,
     /// if its hash matches, so that a later insert() need not wait to compare.
-    void prefetchName(std::uint64_t hash) const noexcept {
+    DOMAIN_EXTRACTION_ALWAYS_INLINE void prefetchName(std::uint64_t hash) const noexcept {
         const std::uint64_t key = hash >> 32;
         for (std::size_t i = home(hash), probes = 0; probes < 4; i = (i + 1) & mask_, ++probes) {
             const std::uint64_t slot = slots_[i];
@@ -68,6 +75,7 @@ public:
     std::size_t size() const noexcept { return count_; }
     std::string_view joined() const noexcept { return {names_, used_}; }
 
+    // XXH3 (libxxhash) in its place took 7% more CPU (bench/core 60.7 vs 56.6 ms): kept.
     static std::uint64_t Hash(const char* p, std::size_t length) noexcept;
 
 private:

@@ -6,10 +6,12 @@
 #include "TextAreaLines.h"
 #include "Units.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -186,6 +188,53 @@ private slots:
         QCOMPARE(window_->Src->toPlainText(), QStringLiteral("source text"));
         QCOMPARE(window_->Dest->toPlainText(), QStringLiteral("destination text"));
         QVERIFY(fakes_.messageBoxes.shown.empty());
+    }
+
+    // Clear empties its area as one undo step; the other area keeps its text.
+    void clearCanBeUndone_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Source, Ctrl+Z") << "clearBtn1"
+                                        << "Src" << false;
+        QTest::newRow("Source, context menu") << "clearBtn1"
+                                              << "Src" << true;
+        QTest::newRow("Destination, Ctrl+Z") << "clearBtn2"
+                                             << "Dest" << false;
+        QTest::newRow("Destination, context menu") << "clearBtn2"
+                                                   << "Dest" << true;
+    }
+    void clearCanBeUndone() {
+        QFETCH(QString, button);
+        QFETCH(QString, area);
+        QFETCH(bool, fromMenu);
+        auto* cleared = window_->findChild<textclean::TTextArea*>(area);
+        cleared->setPlainText(UnicodeText);
+        const QString before = TTextAreaLines(*cleared).wholeText();
+        window_->findChild<QPushButton*>(button)->click();
+        QVERIFY(cleared->document()->isEmpty());
+        if (fromMenu) {
+            const std::unique_ptr<QMenu> menu(cleared->createStandardContextMenu());
+            QAction* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"));
+            QVERIFY(undo != nullptr && undo->isEnabled());
+            undo->trigger();
+        } else {
+            QTest::keyClick(cleared, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(TTextAreaLines(*cleared).wholeText(), before);
+        QVERIFY(!cleared->document()->isUndoAvailable());
+    }
+
+    // Clean replaces Destination as a whole, with no undo step, as loading a text does.
+    void cleanLeavesNoUndoStepInDestination() {
+        auto* source = window_->findChild<textclean::TTextArea*>(QStringLiteral("Src"));
+        auto* destination = window_->findChild<textclean::TTextArea*>(QStringLiteral("Dest"));
+        destination->setPlainText(QStringLiteral("typed"));
+        QTest::keyClicks(destination, QStringLiteral(" more"));
+        source->setPlainText(QStringLiteral("a.example"));
+        window_->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+        QCOMPARE(destination->toPlainText(), QStringLiteral("a.example\n"));
+        QVERIFY(!destination->document()->isUndoAvailable());
     }
 
     void clearOfSourceThenCleanShowsTheErrorBox() {

@@ -47,8 +47,9 @@ private slots:
         QFETCH(QString, text);
         TFakeMessageBoxes boxes;
         TFailureGuard guard(boxes, nullptr);
-        bool after = false;
+        bool failed = false;
         guard.run([&] {
+            failed = true;
             if (failure == 0) {
                 throw std::runtime_error("Line too long");
             }
@@ -56,9 +57,8 @@ private slots:
                 throw std::bad_alloc();
             }
             throw 42;
-            after = true;
         });
-        QVERIFY(!after);
+        QVERIFY(failed);
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0], (TErrorMessage{QStringLiteral("Rozi Dozoziv"), text, false}));
     }
@@ -72,14 +72,21 @@ private slots:
         QVERIFY(boxes.shown.empty());
     }
 
+    // The box itself fails: the guard was asked to show it, and nothing leaves the guard
+    // (run and report are noexcept, so an escape would end the test).
     void aFailingBoxDoesNotEscape() {
         struct TThrowingBoxes final : textclean::TMessageBoxes {
-            void showError(QWidget*, const TErrorMessage&) override {
+            void showError(QWidget*, const TErrorMessage& message) override {
+                asked.push_back(message.text);
                 throw std::runtime_error("no box");
             }
+            QStringList asked;
         } boxes;
         TFailureGuard guard(boxes, nullptr);
         guard.run([] { throw std::runtime_error("first"); });
+        QCOMPARE(boxes.asked, QStringList{QStringLiteral("first.")});
+        guard.report(QStringLiteral("second"));
+        QCOMPARE(boxes.asked, (QStringList{QStringLiteral("first."), QStringLiteral("second.")}));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,8 +19,10 @@
 #include <memory>
 
 using textclean::EmptySourceMessage;
+using textclean::NameCountText;
 using textclean::TErrorMessage;
 using textclean::TSplitter;
+using textclean::TTextArea;
 using textclean::TTextAreaLines;
 using textclean::TTextCleanBox;
 using textclean::testing::TFakeServices;
@@ -35,6 +38,9 @@ struct TShownWindow {
         window->show();
         window->activateWindow();
         return QTest::qWaitForWindowActive(window.get());
+    }
+    template <class T = QWidget> T* find(const char* name) const {
+        return window->findChild<T*>(QLatin1String(name));
     }
     QWidget* control(const QString& name) const {
         if (name == QLatin1String("window")) {
@@ -75,6 +81,27 @@ void dragSplitter(TSplitter* splitter, int dx, bool release = true) {
     }
 }
 
+// The names of the controls the focus visits, from the focus widget on, with Tab
+// (forward) or Shift+Tab, until it is back where it started (at most 20 steps).
+QStringList focusCycle(bool forward) {
+    QStringList visited = {QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 20; ++i) {
+        if (forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        visited << QApplication::focusWidget()->objectName();
+        if (visited.back() == visited.front()) {
+            break;
+        }
+    }
+    if (!forward) {
+        std::reverse(visited.begin(), visited.end());
+    }
+    return visited;
+}
+
 const QStringList TabCycle = {
     QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4"),
 #if TEXTCLEAN_WEB_NAMES
@@ -104,6 +131,19 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), window.Src);
         QCOMPARE(window.font().pointSize(), 8);
         QVERIFY(window.BitBtn3->isDefault());
+    }
+
+    // By the outer frame where the platform draws one (offscreen draws a thin one).
+    void windowIsCentredOnTheScreen() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        const QPoint screenCentre = shown.window->screen()->availableGeometry().center();
+        QTRY_VERIFY2((shown.window->frameGeometry().center() - screenCentre).manhattanLength() <= 1,
+                     qPrintable(QStringLiteral("frame at %1,%2 %3x%4")
+                                    .arg(shown.window->frameGeometry().x())
+                                    .arg(shown.window->frameGeometry().y())
+                                    .arg(shown.window->frameGeometry().width())
+                                    .arg(shown.window->frameGeometry().height())));
     }
 
     void layoutAtTheInitialSize_data() {
@@ -253,7 +293,7 @@ private slots:
     void hints_data() {
         QTest::addColumn<QString>("hint");
         QTest::newRow("BitBtn3") << QStringLiteral(
-            "Clean the domain names in the Source text area");
+            "Clean the domain names in the Source text area (Ctrl+Enter)");
         QTest::newRow("BitBtn4") << QStringLiteral("Exit application");
 #if TEXTCLEAN_WEB_NAMES
         QTest::newRow("CheckBox1") << QStringLiteral(
@@ -506,6 +546,131 @@ private slots:
         QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
         QCOMPARE(window.Dest->toPlainText(), QStringLiteral("b.com\n"));
         QCOMPARE(shown.fakes.messageBoxes.shown.size(), std::size_t{1});
+    }
+
+    void nameCountWords_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qsizetype>("names");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("none") << "en_US" << qsizetype{0} << "No names";
+        QTest::newRow("one") << "en_US" << qsizetype{1} << "1 name";
+        QTest::newRow("two") << "en_US" << qsizetype{2} << "2 names";
+        QTest::newRow("thousands") << "en_US" << qsizetype{56305} << "56,305 names";
+        QTest::newRow("millions") << "en_US" << qsizetype{4294967296} << "4,294,967,296 names";
+        QTest::newRow("German digits") << "de_DE" << qsizetype{56305} << "56.305 names";
+        QTest::newRow("French digits") << "fr_FR" << qsizetype{1000} << "1\u202f000 names";
+    }
+    void nameCountWords() {
+        QFETCH(QString, locale);
+        QFETCH(qsizetype, names);
+        QFETCH(QString, words);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QString shown = NameCountText(names);
+        QLocale::setDefault(before);
+        QCOMPARE(shown, words);
+    }
+
+    // The count sits in the footer's free left part, tells screen readers, and lasts until
+    // the next Clean or a Clear of Destination.
+    void cleanShowsHowManyNamesItListed() {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        auto* count = shown.find<QLabel>("NameCount");
+        QVERIFY(count != nullptr);
+        QVERIFY(count->text().isEmpty());
+
+        QString source;
+        for (int i = 0; i < 1234; ++i) {
+            source += QStringLiteral("host%1.example, host%1.example\n").arg(i);
+        }
+        shown.find<TTextArea>("Src")->setPlainText(source);
+        shown.find<QPushButton>("BitBtn3")->click();
+        QCOMPARE(count->text(), QStringLiteral("1,234 names"));
+        QVERIFY(count->isVisible());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(count);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("1,234 names"));
+        QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
+        const QRect place = shown.place(QStringLiteral("NameCount"), QStringLiteral("Panel2"));
+        QVERIFY(place.left() >= 0);
+        QVERIFY(place.right() < shown.find("Panel6")->x());
+        QVERIFY(count->fontMetrics().horizontalAdvance(count->text()) + 4 <= place.width());
+
+        shown.find<QPushButton>("clearBtn1")->click();
+        QCOMPARE(count->text(), QStringLiteral("1,234 names")); // Source is not what it counts
+        shown.find<TTextArea>("Src")->setPlainText(QStringLiteral("a.example, words"));
+        shown.find<QPushButton>("BitBtn3")->click();
+        QCOMPARE(count->text(), QStringLiteral("1 name"));
+        shown.find<QPushButton>("clearBtn2")->click();
+        QVERIFY(count->text().isEmpty());
+
+        shown.find<TTextArea>("Src")->setPlainText(QStringLiteral("no names here"));
+        shown.find<QPushButton>("BitBtn3")->click();
+        QCOMPARE(count->text(), QStringLiteral("No names"));
+        shown.find<QPushButton>("clearBtn1")->click();
+        shown.find<QPushButton>("BitBtn3")->click(); // the empty-Source box
+        QCOMPARE(shown.fakes.messageBoxes.shown.size(), std::size_t{1});
+        QVERIFY(count->text().isEmpty());
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Enter in a text area breaks the line (see above); Ctrl+Enter cleans from anywhere.
+    void ctrlEnterCleansFromAnywhere_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const int ctrl = Qt::ControlModifier;
+        const int keypad = Qt::ControlModifier | Qt::KeypadModifier;
+        QTest::newRow("Ctrl+Return in Source") << "Src" << int(Qt::Key_Return) << ctrl;
+        QTest::newRow("Ctrl+Enter in Source") << "Src" << int(Qt::Key_Enter) << keypad;
+        QTest::newRow("Ctrl+Return in Destination") << "Dest" << int(Qt::Key_Return) << ctrl;
+        QTest::newRow("Ctrl+Return on Exit") << "BitBtn4" << int(Qt::Key_Return) << ctrl;
+        QTest::newRow("Ctrl+Enter on Copy") << "BitBtn5" << int(Qt::Key_Enter) << keypad;
+    }
+    void ctrlEnterCleansFromAnywhere() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        shown.find<TTextArea>("Src")->setPlainText(QStringLiteral("b.example a.example"));
+        shown.find<TTextArea>("Dest")->setPlainText(QStringLiteral("old"));
+        QWidget* focused = shown.control(focus);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(shown.find<TTextArea>("Dest")->toPlainText(),
+                 QStringLiteral("b.example\na.example\n"));
+        QCOMPARE(shown.find<TTextArea>("Src")->toPlainText(),
+                 QStringLiteral("b.example a.example"));
+        QVERIFY(shown.window->isVisible());
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QVERIFY(shown.fakes.messageBoxes.shown.empty());
+    }
+
+    // While the Source pane is closed, none of its controls takes the focus.
+    void closedPaneLeavesTheTabCycle() {
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        shown.find<TTextArea>("Src")->setFocus();
+        dragSplitter(shown.find<TSplitter>("Splitter1"), -240);
+        QTRY_COMPARE(shown.find("Panel3")->width(), 0);
+        QTRY_COMPARE(shown.find("Splitter1")->x(), 0);
+        QVERIFY(!shown.find("Panel3")->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QVERIFY(shown.find<TTextArea>("Src")->toPlainText().isEmpty());
+
+        shown.find("BitBtn3")->setFocus();
+        const QStringList withoutSource = {QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"),
+                                           QStringLiteral("Dest"),    QStringLiteral("BitBtn5"),
+                                           QStringLiteral("BitBtn6"), QStringLiteral("clearBtn2"),
+                                           QStringLiteral("BitBtn3")};
+        QCOMPARE(focusCycle(true), withoutSource);
+        QCOMPARE(focusCycle(false), withoutSource);
+
+        dragSplitter(shown.find<TSplitter>("Splitter1"), 150);
+        QTRY_COMPARE(shown.find("Panel3")->width(), 150);
+        QCOMPARE(focusCycle(true), TabCycle);
     }
 
     void exitClosesTheWindow_data() {

@@ -30,9 +30,9 @@ private slots:
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         const QPoint screenCentre = owner.screen()->availableGeometry().center();
-        // Within the width of the frame: offscreen reports its frame only after the move.
-        QVERIFY2((box->frameGeometry().center() - screenCentre).manhattanLength() <= 4,
-                 "the box is not centred on the screen");
+        // By its frame, known once the box is shown.
+        QTRY_VERIFY2((box->frameGeometry().center() - screenCentre).manhattanLength() <= 1,
+                     "the box is not centred on the screen");
     }
 
     void enterAndEscapePressOk_data() {

@@ -2,14 +2,110 @@
 
 #include "TextAreaLines.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 using textclean::TTextArea;
 using textclean::TTextAreaLines;
+
+namespace {
+
+// Offered text whose owner answers one request for it and then leaves, as a clipboard
+// owner that exits after one transfer: from then on it has no formats at all. It notes any
+// question asked after it left, and the cursor shown while it answered.
+class TOneAnswerOffer final : public QMimeData {
+public:
+    explicit TOneAnswerOffer(QString text)
+        : text_(std::move(text)) {}
+
+    QStringList formats() const override {
+        noteQuestion();
+        return left_ ? QStringList() : QStringList{QStringLiteral("text/plain")};
+    }
+    bool hasFormat(const QString& format) const override {
+        noteQuestion();
+        return !left_ && format == QLatin1String("text/plain");
+    }
+
+    mutable bool askedAfterLeaving = false;
+    mutable std::optional<Qt::CursorShape> cursorWhileAnswering;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        noteQuestion();
+        if (left_ || format != QLatin1String("text/plain")) {
+            return {};
+        }
+        left_ = true;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorWhileAnswering = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+        return text_;
+    }
+
+private:
+    void noteQuestion() const { askedAfterLeaving = askedAfterLeaving || left_; }
+
+    QString text_;
+    mutable bool left_ = false;
+};
+
+// "hello world!" with "world" selected, the caret after it.
+void selectWorld(TTextArea& area) {
+    area.setPlainText(QStringLiteral("hello world!"));
+    QTextCursor cursor = area.textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    area.setTextCursor(cursor);
+}
+
+enum class TWayIn { PasteCall, CtrlV, ShiftInsert, ContextMenu, Drop };
+
+// Puts `offer` in through `way`. Every way but dropping takes it from the clipboard, which
+// then owns it.
+void bringIn(TTextArea& area, TWayIn way, TOneAnswerOffer* offer) {
+    if (way == TWayIn::Drop) {
+        const QPoint at = area.cursorRect(area.textCursor()).center();
+        // Qt hands a drop only to the widget that accepted the drag's entry.
+        QDragEnterEvent enter(at, Qt::CopyAction, offer, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, offer, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area.viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(offer);
+    switch (way) {
+    case TWayIn::PasteCall:
+        area.paste();
+        break;
+    case TWayIn::CtrlV:
+        QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case TWayIn::ShiftInsert:
+        QTest::keyClick(&area, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case TWayIn::ContextMenu: {
+        const std::unique_ptr<QMenu> menu(area.createStandardContextMenu());
+        QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+        QVERIFY(paste != nullptr && paste->isEnabled());
+        paste->trigger();
+        break;
+    }
+    case TWayIn::Drop:
+        break;
+    }
+}
+
+} // namespace
 
 class TextAreaTest : public QObject {
     Q_OBJECT
@@ -48,6 +144,69 @@ private slots:
         QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(area.toPlainText(), QStringLiteral("keep"));
         QCOMPARE(area.textCursor().selectedText(), QStringLiteral("ee"));
+    }
+
+    // Every way in reads the text once, under the wait cursor, and never asks the offer
+    // anything after that: the owner may have gone (Qt 6.4 then crashes asking for formats).
+    // The text replaces the selection as one undo step.
+    void everyWayInReadsTheTextOnceAndInsertsIt_data() {
+        QTest::addColumn<TWayIn>("way");
+        QTest::addColumn<QString>("result");
+        const QString replaced = QStringLiteral("hello there\r\nand here!");
+        QTest::newRow("paste()") << TWayIn::PasteCall << replaced;
+        QTest::newRow("Ctrl+V") << TWayIn::CtrlV << replaced;
+        QTest::newRow("Shift+Insert") << TWayIn::ShiftInsert << replaced;
+        QTest::newRow("context menu") << TWayIn::ContextMenu << replaced;
+        // A drop goes where it lands (here at the caret), as a drop from another program does.
+        QTest::newRow("drop") << TWayIn::Drop << QStringLiteral("hello worldthere\r\nand here!");
+    }
+    void everyWayInReadsTheTextOnceAndInsertsIt() {
+        QFETCH(TWayIn, way);
+        QFETCH(QString, result);
+        TTextArea area;
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        selectWorld(area);
+        auto dropped = std::make_unique<TOneAnswerOffer>(QStringLiteral("there\r\nand here"));
+        TOneAnswerOffer* offer = way == TWayIn::Drop ? dropped.get() : dropped.release();
+        bringIn(area, way, offer);
+        QCOMPARE(TTextAreaLines(area).wholeText(), result);
+        QVERIFY(!offer->askedAfterLeaving);
+        QCOMPARE(offer->cursorWhileAnswering, std::optional(Qt::WaitCursor));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        // The caret follows the text; the CR LF is one line break in the area.
+        QCOMPARE(area.textCursor().position(), result.indexOf(u'!') - 1);
+        area.undo();
+        QCOMPARE(area.toPlainText(), QStringLiteral("hello world!"));
+        QVERIFY(!area.document()->isUndoAvailable());
+    }
+
+    // A large text goes in whole, as one step.
+    void pasteTextOfManyLinesIsOneUndoStep() {
+        TTextArea area;
+        QString text;
+        for (int i = 0; i < 5000; ++i) {
+            text += QStringLiteral("line %1 of many\n").arg(i);
+        }
+        selectWorld(area);
+        area.pasteText(text);
+        QCOMPARE(area.blockCount(), 5001);
+        area.undo();
+        QCOMPARE(area.toPlainText(), QStringLiteral("hello world!"));
+        QVERIFY(!area.document()->isUndoAvailable());
+        area.redo();
+        QCOMPARE(area.toPlainText(), QStringLiteral("hello ") + text + u'!');
+    }
+
+    void removeAllTextCanBeUndone() {
+        TTextArea area;
+        area.setPlainText(QStringLiteral("one\ntwo\u00a0three\n"));
+        const QString before = TTextAreaLines(area).wholeText();
+        area.removeAllText();
+        QVERIFY(area.document()->isEmpty());
+        QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(TTextAreaLines(area).wholeText(), before);
+        QVERIFY(!area.document()->isUndoAvailable());
     }
 
     void enterBreaksTheLineWithOrWithoutShift_data() {

@@ -1,5 +1,5 @@
-// The fast core against the literal reference, on seeded random texts built to hit every
-// class of character: delimiters (all of C0, space, ',' ';'), dots, letters, digits,
+// The Clean engine (DomainCollector) against the literal CleanDomains, on seeded random texts built
+// to hit every class of character: delimiters (all of C0, space, ',' ';'), dots, letters, digits,
 // hyphens, other ASCII punctuation, DEL and the C1 range, the no-break space, other
 // non-ASCII units, surrogate pairs and lone surrogates, and long runs around the length
 // limit and the 64-byte blocks. Both the UTF-16 and the UTF-8 paths are fed in random
@@ -7,17 +7,19 @@
 
 #include "CollectorTesting.h"
 #include "ExactBuffer.h"
-#include "ReferenceClean.h"
+#include "Pieces.h"
 #include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainCollector.h"
-#include "domain_extraction/DomainName.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
+#include <utf8.h>
 
 namespace {
 
 using testing_support::ExactBuffer;
+using testing_support::Joined;
 
 class TextMaker {
 public:
@@ -111,29 +113,15 @@ std::string ToUtf8(const std::u16string& s, TextMaker& maker) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char32_t u = s[i];
-        const auto put = [&out](char32_t b) {
-            out += static_cast<char>(static_cast<unsigned char>(b));
-        };
-        if (u < 0x80) {
-            put(u);
-        } else if (u < 0x800) {
-            put(0xC0 | (u >> 6));
-            put(0x80 | (u & 0x3F));
-        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-                   s[i + 1] <= 0xDFFF) {
-            const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
+            utf8::append(0x10000 + ((u - 0xD800) << 10) + (s[++i] - 0xDC00u),
+                         std::back_inserter(out));
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             static const char* const Invalid[] = {"\xed\xa0\x80", "\xff", "\x80", "\xc0\xae"};
             out += Invalid[maker.pick(0, 3)];
         } else {
-            put(0xE0 | (u >> 12));
-            put(0x80 | ((u >> 6) & 0x3F));
-            put(0x80 | (u & 0x3F));
+            utf8::append(u, std::back_inserter(out));
         }
     }
     return out;
@@ -143,57 +131,19 @@ std::string ToUtf8(const std::u16string& s, TextMaker& maker) {
 template <class Char, class Feed>
 void FeedInPieces(std::basic_string_view<Char> text, TextMaker& maker, Feed feed) {
     const std::size_t most = maker.pick(0, 2) == 0 ? 3 : 150;
-    while (!text.empty()) {
-        const std::size_t n = std::min(text.size(), maker.pick(0, most));
-        const ExactBuffer<Char> piece(text.substr(0, n));
-        feed(piece.view());
-        text.remove_prefix(n);
-    }
-}
-
-std::string Joined(const std::vector<std::u16string>& names) {
-    std::string out;
-    for (const std::u16string& name : names) {
-        for (const char16_t c : name) {
-            out += static_cast<char>(c); // accepted names are ASCII
-        }
-        out += '\n';
-    }
-    return out;
+    testing_support::FeedInPieces(
+        text, [&maker, most](std::size_t left) { return std::min(left, maker.pick(0, most)); },
+        feed);
 }
 
 void CompareOne(std::uint32_t seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TextMaker maker(seed);
     const std::vector<std::u16string> lines = maker.lines();
-    std::vector<ExactBuffer<char16_t>> buffers;
-    for (const std::u16string& line : lines) {
-        buffers.emplace_back(line);
-    }
-    std::vector<std::u16string_view> views;
-    for (const auto& b : buffers) {
-        views.push_back(b.view());
-    }
-
-    const std::vector<std::u16string> tokens = reference::SplitTokens(lines);
-    std::vector<domain_extraction::StringCont> expectedTokens;
-    for (const std::u16string& t : tokens) {
-        expectedTokens.push_back({t});
-    }
-    ASSERT_EQ(domain_extraction::SplitTokens(std::span<const std::u16string_view>(views)),
-              expectedTokens);
-
-    for (const std::u16string& t : tokens) {
-        std::u16string mine = t;
-        std::u16string theirs = t;
-        mine.shrink_to_fit();
-        ASSERT_EQ(domain_extraction::IsDomainName(mine), reference::IsDomainName(theirs));
-        ASSERT_EQ(mine, theirs);
-    }
-
-    const std::vector<std::u16string> expected = reference::CleanDomains(lines);
-    ASSERT_EQ(domain_extraction::CleanDomains(std::span<const std::u16string_view>(views)),
-              expected);
+    const testing_support::ExactLines exact(lines);
+    const std::vector<std::u16string_view>& views = exact.views();
+    const std::vector<std::u16string> expected =
+        domain_extraction::CleanDomains(std::span<const std::u16string_view>(views));
     const std::string expectedJoined = Joined(expected);
 
     domain_extraction::DomainCollector wide;
@@ -253,7 +203,7 @@ void CompareOne(std::uint32_t seed) {
 
 class DifferentialTest : public testing::TestWithParam<std::uint32_t> {};
 
-TEST_P(DifferentialTest, CoreAgreesWithReference) {
+TEST_P(DifferentialTest, EngineAgreesWithCleanDomains) {
     constexpr std::uint32_t SeedsPerBatch = 100;
     for (std::uint32_t i = 0; i < SeedsPerBatch; ++i) {
         CompareOne(GetParam() * SeedsPerBatch + i);

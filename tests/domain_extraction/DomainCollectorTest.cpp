@@ -1,6 +1,7 @@
 #include "domain_extraction/DomainCollector.h"
 
 #include "ExactBuffer.h"
+#include "Pieces.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -37,14 +38,17 @@ template <class Char>
 std::string FeedInPieces(std::basic_string_view<Char> all,
                          std::initializer_list<std::size_t> cuts) {
     DomainCollector collector;
+    const std::size_t* cut = cuts.begin();
     std::size_t from = 0;
-    for (const std::size_t cut : cuts) {
-        const ExactBuffer<Char> piece(all.substr(from, cut - from));
-        Feed(collector, piece.view());
-        from = cut;
-    }
-    const ExactBuffer<Char> rest(all.substr(from));
-    Feed(collector, rest.view());
+    testing_support::FeedInPieces(
+        all,
+        [&](std::size_t left) {
+            const std::size_t to = cut != cuts.end() ? *cut++ : from + left;
+            const std::size_t n = std::min(to - from, left);
+            from += n;
+            return n;
+        },
+        [&collector](std::basic_string_view<Char> piece) { Feed(collector, piece); });
     collector.endToken();
     return std::string(collector.joined());
 }

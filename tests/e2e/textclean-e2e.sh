@@ -10,7 +10,7 @@ app=$1
 cli=$2
 bound=${E2E_WAIT_SECONDS:-10}
 
-for tool in Xvfb xdpyinfo xdotool xclip cmp od; do
+for tool in Xvfb xdpyinfo xdotool xclip xprop xwininfo openbox cmp od; do
   if ! command -v "$tool" >/dev/null; then
     echo "e2e: '$tool' is missing; scripts/install-deps installs it" >&2
     exit 1
@@ -110,6 +110,16 @@ offer_marker() {
   clip_seq=$((clip_seq + 1))
   printf 'marker %d of the end-to-end test' "$clip_seq" >"$work/marker"
   offer_clipboard "$work/marker"
+}
+# xclip takes the clipboard and answers one request for the file's bytes, then exits. A
+# request for the list of formats does not count, so that is how we see it is ready.
+offers_text() { timeout "$bound" xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx UTF8_STRING; }
+offer_once() {
+  release_clipboard
+  xclip -i -selection clipboard -t UTF8_STRING -quiet -loops 1 "$1" >/dev/null 2>&1 &
+  clip_pid=$!
+  started+=("$clip_pid")
+  wait_until offers_text
 }
 # Leaves the clipboard with no owner at all, as after the program that held it has ended.
 empty_clipboard() {
@@ -340,9 +350,81 @@ else
 fi
 copy_gives "after that failure the Destination is empty" "${dest_copy[@]}" "$work/empty"
 
-# --- 9. Clean with the Web names box checked -------------------------------------------------
+# --- 9. An owner that answers once and exits -------------------------------------------------
+still_running "9. An owner that answers once and exits"
+printf 'served once, then its owner is gone\r\nsecond.example\r\n' >"$work/once"
+click "${src_clear[@]}"
+if ! offer_once "$work/once"; then
+  fail "Paste from an owner that answers once" "xclip could not take the clipboard"
+else
+  click "${src_paste[@]}"
+  if ! wait_until gone "$clip_pid"; then
+    fail "Paste from an owner that answers once" "the program did not ask for the text"
+  else
+    clip_pid=
+    still_running "Copy after a paste from an owner that answered once"
+    copy_gives "Paste from an owner that answers once and exits: the program runs, Source holds it" \
+      "${src_copy[@]}" "$work/once"
+  fi
+fi
+
+# --- 10. An owner that never answers -----------------------------------------------------------
+still_running "10. An owner that never answers"
+# Source holds the text of case 9. A stopped xclip keeps the clipboard but answers nothing:
+# Qt gives up after its own waits, and the program comes back with Source unchanged.
+printf 'never sent\r\n' >"$work/silent"
+if offer_clipboard "$work/silent"; then
+  silent=$clip_pid
+  kill -STOP "$silent"
+  click "${src_paste[@]}"
+  click "${src_copy[@]}"
+  # Until the program takes the clipboard, a read goes to the stopped owner: read briefly.
+  holds_soon() { timeout 3 xclip -o -selection clipboard -t UTF8_STRING >"$work/now" 2>/dev/null &&
+    cmp -s "$work/now" "$1"; }
+  waited=$bound
+  bound=$((bound * 3 + 20)) # Qt's own waits come first
+  if wait_until holds_soon "$work/once" && running "$app_pid"; then
+    pass "Paste from an owner that never answers: the program comes back, Source unchanged"
+  else
+    fail "Paste from an owner that never answers: the program comes back, Source unchanged" \
+      "clipboard: $(show_bytes "$work/now")"
+    app_log
+  fi
+  bound=$waited
+  kill -CONT "$silent"
+  release_clipboard
+else
+  fail "Paste from an owner that never answers" "xclip could not take the clipboard"
+fi
+
+# --- 11. A 10 MB paste through the real clipboard --------------------------------------------
+still_running "11. A 10 MB paste through the real clipboard"
+awk 'BEGIN { srand(11); for (i = 0; i < 160000; i++)
+  printf "line %d of a large paste: host%d.example, caf\303\251 %c%d words words\r\n", i, i % 5000,
+    65 + i % 26, int(rand() * 1e6) }' >"$work/large"
+waited=$bound
+bound=$((bound * 3))
+if paste_into_source "$work/large"; then
+  copy_gives "a $(($(wc -c <"$work/large") / 1000000)) MB paste ends with the text intact and the program responsive" \
+    "${src_copy[@]}" "$work/large"
+else
+  fail "a 10 MB paste through the real clipboard" "xclip could not take the clipboard"
+fi
+bound=$waited
+
+# --- 12. Ctrl+Enter cleans ---------------------------------------------------------------------
+still_running "12. Ctrl+Enter cleans"
+printf 'one.example two.example, one.example\r\n' >"$work/in12"
+printf 'one.example\r\ntwo.example\r\n' >"$work/want12"
+paste_into_source "$work/in12"
+click 120 150 # into the Source area, which takes the focus
+xdotool key --clearmodifiers ctrl+Return
+copy_gives "Ctrl+Enter in the Source area cleans" "${dest_copy[@]}" "$work/want12"
+copy_gives "Ctrl+Enter leaves the Source area's text as it was" "${src_copy[@]}" "$work/in12"
+
+# --- 13. Clean with the Web names box checked ------------------------------------------------
 if "$cli" --web </dev/null >/dev/null 2>&1; then
-  still_running "9. Clean with the Web names box checked"
+  still_running "13. Clean with the Web names box checked"
   printf '%s\r\n' 'See https://Example.COM/x, <maint@lists.debian.org> readme.md' \
     '(münchen.de) example[.]net 192.168.0.1 www.example.com' >"$work/in4b"
   printf '%s\r\n' example.com lists.debian.org münchen.de example.net www.example.com >"$work/want4b"
@@ -354,8 +436,8 @@ if "$cli" --web </dev/null >/dev/null 2>&1; then
   click "${web_box[@]}"
 fi
 
-# --- 10. Exit ends the program --------------------------------------------------------------
-still_running "10. Exit ends the program"
+# --- 14. Exit ends the program --------------------------------------------------------------
+still_running "14. Exit ends the program"
 click "${exit_btn[@]}"
 if wait_until gone "$app_pid"; then
   wait "$app_pid"
@@ -368,6 +450,75 @@ if wait_until gone "$app_pid"; then
   fi
 else
   fail "Exit ends the program" "still running after ${bound}s"
+fi
+
+# --- 15. Under a window manager, the window and the Error box are centred by their frame -----
+# A second display, this one with openbox, which draws a title bar and borders.
+: >"$work/display2"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display2" \
+  2>"$work/xvfb2.log" &
+xvfb2_pid=$!
+started+=("$xvfb2_pid")
+second_display() { read -r _ <"$work/display2" || gone "$xvfb2_pid"; }
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Prints "dx dy": twice the offset of the frame's centre from the screen's centre.
+frame_offset() {
+  local id=$1 left right top bottom ax ay
+  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+  eval "$(xdotool getwindowgeometry --shell "$id")" # WIDTH, HEIGHT
+  ax=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+  ay=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+  echo $((2 * (ax - left) + WIDTH + left + right - screen_w)) \
+    $((2 * (ay - top) + HEIGHT + top + bottom - screen_h))
+}
+has_frame() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+# The frame may be drawn a moment after the window shows; the program then places it again.
+centred_by_frame() {
+  local dx dy
+  has_frame "$1" || return 1
+  read -r dx dy < <(frame_offset "$1")
+  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+}
+check_centred() { # check_centred NAME WINDOW_ID
+  if wait_until centred_by_frame "$2"; then
+    pass "$1"
+  else
+    fail "$1" "twice the frame's offset from the screen's centre: $(frame_offset "$2")" \
+      "frame extents: $(xprop -id "$2" _NET_FRAME_EXTENTS)"
+  fi
+}
+if ! wait_until second_display || gone "$xvfb2_pid"; then
+  fail "a second X server for the window manager case" "$(cat "$work/xvfb2.log")"
+else
+  export DISPLAY=":$(head -n 1 "$work/display2")"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  started+=("$!")
+  if ! wait_until managed; then
+    fail "openbox starts" "$(cat "$work/openbox.log")"
+  else
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
+      "$app" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    started+=("$app_pid")
+    if ! wait_for_window "$title"; then
+      fail "the window opens under a window manager" "no visible window titled '$title'"
+      app_log
+    else
+      win=$found
+      check_centred "under a window manager the window is centred by its frame" "$win"
+      click "${clean[@]}" # Source is empty: the Error box
+      if ! wait_for_window Error; then
+        fail "under a window manager Clean of an empty Source shows the Error box"
+      else
+        box=$found
+        check_centred "under a window manager the Error box is centred by its frame" "$box"
+        xdotool mousemove --window "$box" --sync 20 5 click 1 key Return
+        wait_until no_window Error
+      fi
+      click "${exit_btn[@]}"
+      wait_until gone "$app_pid"
+    fi
+  fi
 fi
 
 summary

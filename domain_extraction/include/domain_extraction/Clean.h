@@ -26,7 +26,9 @@ std::vector<StringCont> SplitTokens(std::span<const std::u16string> lines);
 std::vector<StringCont> SplitTokens(std::span<const std::u16string_view> lines);
 
 /// Every distinct token of the lines that passes IsDomainName, in its normalised form,
-/// in the order of first occurrence. Equality is exact and case-sensitive.
+/// in the order of first occurrence. Equality is exact and case-sensitive: that of the
+/// names' 8-bit forms (ToAnsi). The rule read literally, token by token: DomainCollector
+/// gives the same names far faster, and is tested against this.
 /// Time is linear in the text; memory grows with the distinct names, not with the text.
 /// On a failure (std::bad_alloc) nothing is returned.
 std::vector<std::u16string> CleanDomains(std::span<const std::u16string> lines);
