@@ -661,10 +661,18 @@ private slots:
         QVERIFY(shown.find<TTextArea>("Src")->toPlainText().isEmpty());
 
         shown.find("BitBtn3")->setFocus();
-        const QStringList withoutSource = {QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"),
-                                           QStringLiteral("Dest"),    QStringLiteral("BitBtn5"),
-                                           QStringLiteral("BitBtn6"), QStringLiteral("clearBtn2"),
-                                           QStringLiteral("BitBtn3")};
+        const QStringList withoutSource = {
+            QStringLiteral("BitBtn3"),
+            QStringLiteral("BitBtn4"),
+#if TEXTCLEAN_WEB_NAMES
+            QStringLiteral("CheckBox1"),
+#endif
+            QStringLiteral("Dest"),
+            QStringLiteral("BitBtn5"),
+            QStringLiteral("BitBtn6"),
+            QStringLiteral("clearBtn2"),
+            QStringLiteral("BitBtn3")
+        };
         QCOMPARE(focusCycle(true), withoutSource);
         QCOMPARE(focusCycle(false), withoutSource);
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utf8.h>
 #include <vector>
 
 namespace {
@@ -21,33 +22,7 @@ using domain_extraction::WebNameOptions;
 using testing_support::ExactBuffer;
 
 std::u16string Utf16(std::string_view utf8) {
-    std::u16string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        std::uint32_t c = b;
-        std::size_t length = 1;
-        if (b >= 0xF0) {
-            c = b & 0x07u;
-            length = 4;
-        } else if (b >= 0xE0) {
-            c = b & 0x0Fu;
-            length = 3;
-        } else if (b >= 0xC0) {
-            c = b & 0x1Fu;
-            length = 2;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-        }
-        i += length;
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
+    return utf8::utf8to16(utf8);
 }
 
 /// The hosts of `text` fed in pieces cut at `cuts` (each piece in an exactly-sized buffer).
@@ -85,8 +60,10 @@ class WebNamesCase : public ::testing::TestWithParam<Case> {};
 TEST_P(WebNamesCase, ListsTheHosts) {
     const Case& c = GetParam();
     EXPECT_EQ(HostsOf(c.text), c.hosts) << c.text;
-    const std::u16string wide = Utf16(c.text);
-    EXPECT_EQ(HostsInPieces(std::u16string_view(wide), {}), c.hosts) << "UTF-16: " << c.text;
+    if (utf8::is_valid(c.text.begin(), c.text.end())) {
+        const std::u16string wide = Utf16(c.text);
+        EXPECT_EQ(HostsInPieces(std::u16string_view(wide), {}), c.hosts) << "UTF-16: " << c.text;
+    }
 }
 
 const auto CaseName = [](const auto& info) { return std::string(info.param.name); };
