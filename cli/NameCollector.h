@@ -33,12 +33,6 @@ public:
     void endToken() {
         std::visit([](auto& c) { c.endToken(); }, collector_);
     }
-    /// `later` was made with the same choice.
-    void append(const NameCollector& later) {
-        std::visit(
-            [&later](auto& c) { c.append(std::get<std::decay_t<decltype(c)>>(later.collector_)); },
-            collector_);
-    }
     /// The exact rule's collector, if that is the one.
     domain_extraction::DomainCollector* exact() noexcept {
         return std::get_if<domain_extraction::DomainCollector>(&collector_);
