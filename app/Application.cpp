@@ -18,6 +18,8 @@ TApplication::TApplication(int& argc, char** argv, TMessageBoxes* boxes)
     , boxes_(boxes != nullptr ? boxes : ownBoxes_.get()) {
     // Not the display name: Qt would append it to the caption of every other window.
     setApplicationName(QStringLiteral("Rozi Dozoziv"));
+    // With the name, where the window's settings are kept.
+    setOrganizationName(QStringLiteral("Quorvel"));
     setApplicationVersion(QString::fromLatin1(ApplicationVersion));
     setDesktopFileName(QString::fromLatin1(ApplicationId));
     setWindowIcon(ProgramIcon());

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
@@ -22,12 +23,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QUrl>
 #include <algorithm>
 #include <array>
 #include <domain_extraction/DomainCollector.h>
+#if TEXTCLEAN_WEB_NAMES
+#include <domain_extraction/WebNames.h>
+#endif
 #include <string_view>
+#include <vector>
 
 // Resources of a static library are registered by name from code that is always linked.
 static void registerResources() {
@@ -74,14 +80,31 @@ private:
     QPlainTextEdit* area_;
 };
 
+// The key under which the Web names box is remembered.
+const QString WebNamesKey = QStringLiteral("webNames");
+
 // The distinct names of the lines, each followed by '\n', in first-seen order.
-QString cleanNames(const TTextAreaLines& lines) {
-    domain_extraction::DomainCollector collector;
+template <class Collector>
+std::string_view collectNames(const TTextAreaLines& lines, Collector& collector) {
     lines.readText([&collector](QStringView piece) {
         collector.feedUtf16({piece.utf16(), static_cast<std::size_t>(piece.size())});
     });
     collector.endToken();
-    const std::string_view names = collector.joined();
+    return collector.joined();
+}
+
+QString cleanNames(const TTextAreaLines& lines, bool webNames) {
+#if TEXTCLEAN_WEB_NAMES
+    if (webNames) {
+        domain_extraction::WebNameCollector collector;
+        const std::string_view hosts = collectNames(lines, collector);
+        return QString::fromUtf8(hosts.data(), static_cast<qsizetype>(hosts.size()));
+    }
+#else
+    static_cast<void>(webNames);
+#endif
+    domain_extraction::DomainCollector collector;
+    const std::string_view names = collectNames(lines, collector);
     return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
 }
 
@@ -167,9 +190,11 @@ constexpr TPaneLook Panes[] = {
 constexpr const TPaneLook& SourcePane = Panes[0];
 constexpr const TPaneLook& DestinationPane = Panes[1];
 
-// The focus order; Tab goes from the last back to the first.
-constexpr const char* TabChain[] = {"BitBtn3",   "BitBtn4", "Src",     "BitBtn2", "BitBtn1",
-                                    "clearBtn1", "Dest",    "BitBtn5", "BitBtn6", "clearBtn2"};
+// The focus order; Tab goes from the last back to the first. A control the build leaves out
+// (the Web names box) is skipped.
+constexpr const char* TabChain[] = {"BitBtn3", "BitBtn4", "CheckBox1", "Src",
+                                    "BitBtn2", "BitBtn1", "clearBtn1", "Dest",
+                                    "BitBtn5", "BitBtn6", "clearBtn2"};
 
 template <class T> T* named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -314,6 +339,15 @@ void TTextCleanBox::buildControls() {
         makeButton(middle, control.name, control.look, QLatin1String(control.hint),
                    QLatin1String(control.accessibleName));
     }
+#if TEXTCLEAN_WEB_NAMES
+    // In the free space above Clean.
+    CheckBox1 = named(new QCheckBox(QStringLiteral("Web names"), middle), "CheckBox1");
+    CheckBox1->setGeometry(8, 104, 86, 21);
+    CheckBox1->setToolTip(QStringLiteral("Clean lists the hosts of web and mail addresses and "
+                                         "names that end in a real top-level domain"));
+    CheckBox1->setAccessibleName(QStringLiteral("Web names"));
+    CheckBox1->setChecked(QSettings().value(WebNamesKey, false).toBool());
+#endif
     QWidget* destination = makePane(client, DestinationPane);
     destination->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* splitter = named(new TSplitter(source, destination, client), "Splitter1");
@@ -392,14 +426,25 @@ void TTextCleanBox::wireCommands() {
         }
     }
     connect(Label2, &TLinkLabel::clicked, this, [this] { runCommand([this] { Label2Click(); }); });
+    if (CheckBox1 != nullptr) {
+        connect(CheckBox1, &QCheckBox::toggled, this,
+                [this] { runCommand([this] { rememberWebNames(); }); });
+    }
+}
+
+void TTextCleanBox::rememberWebNames() {
+    QSettings().setValue(WebNamesKey, CheckBox1->isChecked());
 }
 
 void TTextCleanBox::setTabChain() {
-    const auto control = [this](std::size_t index) {
-        return findChild<QWidget*>(QLatin1String(TabChain[index % std::size(TabChain)]));
-    };
-    for (std::size_t i = 0; i < std::size(TabChain); ++i) {
-        QWidget::setTabOrder(control(i), control(i + 1));
+    std::vector<QWidget*> chain;
+    for (const char* name : TabChain) {
+        if (auto* control = findChild<QWidget*>(QLatin1String(name))) {
+            chain.push_back(control);
+        }
+    }
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i], chain[(i + 1) % chain.size()]);
     }
 }
 
@@ -452,7 +497,7 @@ void TTextCleanBox::BitBtn3Click() {
     const TWaitCursor wait;
     TTextAreaLines destination(*Dest);
     destination.clear();
-    const QString names = cleanNames(source);
+    const QString names = cleanNames(source, CheckBox1 != nullptr && CheckBox1->isChecked());
     // The result replaces the area's text as a whole, as loading a text does: no undo step
     // (it would cost more than the names themselves).
     const TUndoPause noUndo(*Dest);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QBoxLayout;
+class QCheckBox;
 class QIcon;
 class QLabel;
 class QPushButton;
@@ -17,7 +18,9 @@ class TLinkLabel;
 class TTextArea;
 
 /// The main window: the Source and Destination areas with their Copy, Paste and Clear
-/// buttons, the splitter, the middle column with Clean and Exit, and the footer link.
+/// buttons, the splitter, the middle column with Clean, Exit and the Web names box, and the
+/// footer link. The box is off in a new window, and remembered between runs (QSettings, under
+/// the application's organisation and name).
 ///
 /// Every command runs through the failure guard; the handlers themselves let failures
 /// through, so they can be called directly. No handler moves the keyboard focus.
@@ -35,7 +38,7 @@ public:
     TTextCleanBox(const TTextCleanBox&) = delete;
     TTextCleanBox& operator=(const TTextCleanBox&) = delete;
 
-    void BitBtn3Click(); // Clean: the domain names of Src into Dest
+    void BitBtn3Click(); // Clean: the domain names (or web names) of Src into Dest
     void BitBtn4Click(); // Exit: closes the window
     void BitBtn2Click() { copyArea(*Src); }
     void BitBtn1Click() { pasteArea(*Src); }
@@ -59,6 +62,7 @@ private:
     QWidget* buildFooter(QWidget* parent);
     void wireCommands();
     void setTabChain();
+    void rememberWebNames();
     void trackDefaultButton();
     void addNameCount(QBoxLayout& footer);
     void addCleanShortcut();
@@ -75,6 +79,7 @@ private:
     TTextArea* Dest = nullptr;
     QPushButton* BitBtn3 = nullptr; // Clean
     TLinkLabel* Label2 = nullptr;   // the footer link
+    QCheckBox* CheckBox1 = nullptr; // Web names (absent where the mode is not built)
 
     std::unique_ptr<TClipboardWriter> ownClipboard_;
     std::unique_ptr<TLinkOpener> ownLinkOpener_;

@@ -1,6 +1,7 @@
 #include "TextcleanCli.h"
 
 #include "InputFile.h"
+#include "NameCollector.h"
 #include "StandardStreams.h"
 #include "Version.h"
 
@@ -20,6 +21,11 @@ namespace {
 constexpr std::string_view ProgramName = "textclean-cli";
 constexpr int ExitOk = 0;
 constexpr int ExitTrouble = 2;
+#if TEXTCLEAN_WEB_NAMES
+constexpr bool WebNamesBuilt = true;
+#else
+constexpr bool WebNamesBuilt = false;
+#endif
 
 constexpr std::string_view HelpText =
     R"(Usage: textclean-cli [OPTION]... [FILE]...
@@ -31,10 +37,38 @@ A name is a word (between blanks, control characters, commas or semicolons) of a
 most 71 ASCII letters, digits, hyphens and dots, with at least one dot but never two
 in a row; one dot at each end is dropped. So readme.md and a sentence-final end. are
 listed (as readme.md and end), but (example.com) and user@example.com are not.
-
-      --help     display this help and exit
-      --version  display the version and exit
-      --         treat every later argument as a FILE
+)"
+#if TEXTCLEAN_WEB_NAMES
+    R"(
+With --web, list web names instead: the hosts of web addresses (any scheme, and
+//host; user info and port dropped), of mail addresses (the part after @) and bare
+names, also inside brackets, quotes and punctuation, and defanged (example[.]com,
+example(.)com, example{.}com, example[dot]com, hxxp://, hxxps://). A host has two
+labels or more, each of letters, digits and inner hyphens (internationalised names
+too, checked under UTS #46), and ends in a top-level domain that the
+Public Suffix List knows; numbers-only endings never count. What follows a / \\ ? or #
+in a word is a path or a query and gives nothing (host/docs/readme.md gives host).
+Hosts are lowercase, in Unicode unless --ascii is given; Example.COM and example.com
+are one. Memory grows only with the distinct hosts found.
+File names: a bare name whose ending is a top-level domain that is also a common file
+extension (md, py, sh, pl, pm, rs, cc, in, am, ac, so, zip, mov, build, ninja, java,
+...) is left out when it has two labels (readme.md, setup.py) or its next label is a
+file extension or a digit too (config.h.in); it is listed where the text shows it is
+a host: in a web address, after @, or starting with www. (https://setup.py/).
+)"
+#endif
+    R"(
+      --help         display this help and exit
+      --version      display the version and exit
+)"
+#if TEXTCLEAN_WEB_NAMES
+    R"(      --web          list web names (see above)
+      --registrable  list each host's registrable domain (www.example.co.uk gives
+                     example.co.uk) once, instead of the host; implies --web
+      --ascii        list internationalised hosts in their xn-- form; implies --web
+)"
+#endif
+    R"(      --             treat every later argument as a FILE
 
 Exit status is 0, or 2 when an option is unknown, a FILE could not be read, the
 output could not be written or the run failed (out of memory, too many distinct names).
@@ -75,13 +109,14 @@ enum class Encoding { Utf8, Utf16Le, Utf16Be };
 /// Feeds inputs to one collector and writes each newly found name out once.
 class Cleaner {
 public:
-    Cleaner(std::FILE* out, std::FILE* err, const RunSettings& settings)
+    Cleaner(std::FILE* out, std::FILE* err, const RunSettings& settings, const NameChoice& names)
         : out_(out)
         , err_(err)
         , settings_(settings)
-        , bytes_(std::make_unique<char[]>(BlockSize + 1)) {
-        if (settings_.prepareCollector) {
-            settings_.prepareCollector(collector_);
+        , bytes_(std::make_unique<char[]>(BlockSize + 1))
+        , collector_(names) {
+        if (settings_.prepareCollector && collector_.exact() != nullptr) {
+            settings_.prepareCollector(*collector_.exact());
         }
     }
 
@@ -249,7 +284,7 @@ private:
     const RunSettings& settings_;
     std::unique_ptr<char[]> bytes_;
     std::unique_ptr<char16_t[]> units_;
-    domain_extraction::DomainCollector collector_;
+    NameCollector collector_;
     std::size_t written_ = 0;
     int status_ = ExitOk;
 };
@@ -257,6 +292,7 @@ private:
 struct Options {
     bool help = false;
     bool version = false;
+    NameChoice names;
     std::string_view unknown;
     std::vector<std::string_view> files;
 };
@@ -273,6 +309,12 @@ Options ParseArguments(std::span<const std::string_view> args) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (WebNamesBuilt && arg == "--web") {
+            options.names.web = true;
+        } else if (WebNamesBuilt && arg == "--registrable") {
+            options.names.registrable = true;
+        } else if (WebNamesBuilt && arg == "--ascii") {
+            options.names.ascii = true;
         } else if (options.unknown.empty()) {
             options.unknown = arg;
         }
@@ -304,7 +346,9 @@ int Run(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, s
         options.files.push_back("-");
     }
 
-    Cleaner cleaner(out, err, settings);
+    // Either asks for web names.
+    options.names.web = options.names.web || options.names.registrable || options.names.ascii;
+    Cleaner cleaner(out, err, settings, options.names);
     for (const std::string_view name : options.files) {
         const bool more = name == "-" ? cleaner.cleanStream(in, name) : cleaner.cleanFile(name);
         if (!more) {

@@ -90,5 +90,13 @@ if(TEXTCLEAN_BUILD_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 endif()
+if(TEXTCLEAN_WEB_NAMES)
+  # Web names read the system's Public Suffix List when it is there (libpsl's own copy ages).
+  if(CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+    string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", publicsuffix")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "publicsuffix")
+  endif()
+endif()
 
 include(CPack)

@@ -115,10 +115,13 @@ QStringList focusCycle(bool forward) {
 }
 
 const QStringList TabCycle = {
-    QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4"), QStringLiteral("Src"),
-    QStringLiteral("BitBtn2"),   QStringLiteral("BitBtn1"), QStringLiteral("clearBtn1"),
-    QStringLiteral("Dest"),      QStringLiteral("BitBtn5"), QStringLiteral("BitBtn6"),
-    QStringLiteral("clearBtn2"), QStringLiteral("BitBtn3")};
+    QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4"),
+#if TEXTCLEAN_WEB_NAMES
+    QStringLiteral("CheckBox1"),
+#endif
+    QStringLiteral("Src"),       QStringLiteral("BitBtn2"),   QStringLiteral("BitBtn1"),
+    QStringLiteral("clearBtn1"), QStringLiteral("Dest"),      QStringLiteral("BitBtn5"),
+    QStringLiteral("BitBtn6"),   QStringLiteral("clearBtn2"), QStringLiteral("BitBtn3")};
 
 } // namespace
 
@@ -306,6 +309,11 @@ private slots:
         QTest::newRow("BitBtn3") << QStringLiteral(
             "Clean the domain names in the Source text area (Ctrl+Enter)");
         QTest::newRow("BitBtn4") << QStringLiteral("Exit application");
+#if TEXTCLEAN_WEB_NAMES
+        QTest::newRow("CheckBox1") << QStringLiteral(
+            "Clean lists the hosts of web and mail addresses and names that end in a real "
+            "top-level domain");
+#endif
         QTest::newRow("BitBtn2") << QStringLiteral(
             "Copy the contents of the Source text area to the Clipboard");
         QTest::newRow("BitBtn1") << QStringLiteral(
@@ -336,13 +344,13 @@ private slots:
         QVERIFY(shown.show());
         shown.button("BitBtn3")->setFocus();
         QStringList forward = {QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 10; ++i) {
+        for (qsizetype i = 0; i + 1 < TabCycle.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             forward << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(forward, TabCycle);
         QStringList backward = {QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 10; ++i) {
+        for (qsizetype i = 0; i + 1 < TabCycle.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             backward << QApplication::focusWidget()->objectName();
         }
@@ -391,6 +399,9 @@ private slots:
         QTest::newRow("clearBtn1") << QStringLiteral("Clear Source");
         QTest::newRow("BitBtn3") << QStringLiteral("Clean");
         QTest::newRow("BitBtn4") << QStringLiteral("Exit");
+#if TEXTCLEAN_WEB_NAMES
+        QTest::newRow("CheckBox1") << QStringLiteral("Web names");
+#endif
         QTest::newRow("BitBtn5") << QStringLiteral("Copy Destination");
         QTest::newRow("BitBtn6") << QStringLiteral("Paste Destination");
         QTest::newRow("clearBtn2") << QStringLiteral("Clear Destination");
@@ -669,10 +680,18 @@ private slots:
         QVERIFY(shown.find<TTextArea>("Src")->toPlainText().isEmpty());
 
         shown.find("BitBtn3")->setFocus();
-        const QStringList withoutSource = {QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"),
-                                           QStringLiteral("Dest"),    QStringLiteral("BitBtn5"),
-                                           QStringLiteral("BitBtn6"), QStringLiteral("clearBtn2"),
-                                           QStringLiteral("BitBtn3")};
+        const QStringList withoutSource = {
+            QStringLiteral("BitBtn3"),
+            QStringLiteral("BitBtn4"),
+#if TEXTCLEAN_WEB_NAMES
+            QStringLiteral("CheckBox1"),
+#endif
+            QStringLiteral("Dest"),
+            QStringLiteral("BitBtn5"),
+            QStringLiteral("BitBtn6"),
+            QStringLiteral("clearBtn2"),
+            QStringLiteral("BitBtn3")
+        };
         QCOMPARE(focusCycle(true), withoutSource);
         QCOMPARE(focusCycle(false), withoutSource);
 

@@ -485,4 +485,81 @@ TEST_P(FailureTest, StopsTheRunAfterTheWholeNamesFoundSoFar) {
 INSTANTIATE_TEST_SUITE_P(Failures, FailureTest, ::testing::ValuesIn(FailureCases()),
                          [](const auto& row) { return row.param.name; });
 
+#if TEXTCLEAN_WEB_NAMES
+// ---------------------------------------------------------------------------------------
+// Web names.
+
+struct WebCase {
+    std::string name;
+    std::vector<std::string> options;
+    std::string bytes;
+    std::string expected;
+};
+
+void PrintTo(const WebCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+std::vector<WebCase> WebCases() {
+    const std::string text = "see https://Example.COM/x, (m\xC3\xBCnchen.de) readme.md\n"
+                             "a.b.example.co.uk <jane@x.example.org> example.com.";
+    return {
+        {"ExactRuleByDefault", {}, text, "readme.md\na.b.example.co.uk\nexample.com\n"},
+        {"Web",
+         {"--web"},
+         text,
+         "example.com\nm\xC3\xBCnchen.de\na.b.example.co.uk\nx.example.org\n"},
+        {"Registrable",
+         {"--web", "--registrable"},
+         text,
+         "example.com\nm\xC3\xBCnchen.de\nexample.co.uk\nexample.org\n"},
+        {"Ascii",
+         {"--web", "--ascii"},
+         text,
+         "example.com\nxn--mnchen-3ya.de\na.b.example.co.uk\nx.example.org\n"},
+        {"RegistrableAndAsciiImplyWeb",
+         {"--ascii", "--registrable"},
+         text,
+         "example.com\nxn--mnchen-3ya.de\nexample.co.uk\nexample.org\n"},
+        {"Utf16",
+         {"--web"},
+         Utf16(u"(m\u00FCnchen.de) hxxps://evil[.]example.ru/", true),
+         "m\xC3\xBCnchen.de\nevil.example.ru\n"},
+    };
+}
+
+class WebTest : public TempDirTest, public ::testing::WithParamInterface<WebCase> {};
+
+TEST_P(WebTest, ListsTheHosts) {
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(writeFile("input", GetParam().bytes));
+    const Outcome outcome = RunTool(args);
+    EXPECT_EQ(outcome.out, GetParam().expected);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, WebTest, ::testing::ValuesIn(WebCases()),
+                         [](const auto& row) { return row.param.name; });
+
+TEST_F(CliTest, WebNamesAcrossBlocksAndFiles) {
+    const std::string first = std::string(BlockSize - 10, ' ') +
+                              "https://user@Across.Example.ORG/x " + "<me@mail.example.net>";
+    const Outcome outcome = RunTool(
+        {"--web", writeFile("1", first), "-", writeFile("2", "across.example.org b.example.de")},
+        "stdin.example.com");
+    EXPECT_EQ(outcome.out,
+              "across.example.org\nmail.example.net\nstdin.example.com\nb.example.de\n");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(CliTest, HelpTellsOfWebNames) {
+    const Outcome outcome = RunTool({"--help"});
+    for (const char* example : {"--web", "--registrable", "--ascii", "Public Suffix List",
+                                "example[.]com", "readme.md", "setup.py", "www."}) {
+        EXPECT_NE(outcome.out.find(example), std::string::npos) << example;
+    }
+}
+#endif
+
 } // namespace

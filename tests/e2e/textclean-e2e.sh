@@ -129,6 +129,9 @@ show_bytes() { od -An -c "$1" | head -n 8; }
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
+# Settings (the Web names box) of this run's own, apart from the user's.
+mkdir -p "$work/config"
+export XDG_CONFIG_HOME="$work/config"
 
 # --- the program --------------------------------------------------------------------------
 here=$(cd "$(dirname "$0")" && pwd)
@@ -179,7 +182,7 @@ fi
 # button row at y 17 with Copy, Paste and Clear at x 2, 80 and 160 (75x25 each).
 src_copy=(39 29) src_paste=(117 29) src_clear=(197 29)
 dest_copy=(387 29) dest_paste=(465 29) dest_clear=(545 29)
-clean=(299 151) exit_btn=(299 207)
+clean=(299 151) exit_btn=(299 207) web_box=(303 114)
 click() { xdotool mousemove --window "$win" --sync "$1" "$2" click 1; }
 
 # Clicks a Copy button and checks that the clipboard then holds exactly the expected bytes.
@@ -419,8 +422,22 @@ xdotool key --clearmodifiers ctrl+Return
 copy_gives "Ctrl+Enter in the Source area cleans" "${dest_copy[@]}" "$work/want12"
 copy_gives "Ctrl+Enter leaves the Source area's text as it was" "${src_copy[@]}" "$work/in12"
 
-# --- 13. Exit ends the program --------------------------------------------------------------
-still_running "13. Exit ends the program"
+# --- 13. Clean with the Web names box checked ------------------------------------------------
+if "$cli" --web </dev/null >/dev/null 2>&1; then
+  still_running "13. Clean with the Web names box checked"
+  printf '%s\r\n' 'See https://Example.COM/x, <maint@lists.debian.org> readme.md' \
+    '(münchen.de) example[.]net 192.168.0.1 www.example.com' >"$work/in4b"
+  printf '%s\r\n' example.com lists.debian.org münchen.de example.net www.example.com >"$work/want4b"
+  click "${web_box[@]}"
+  paste_into_source "$work/in4b"
+  click "${clean[@]}"
+  copy_gives "Clean with Web names checked gives the hosts, each followed by CR LF" \
+    "${dest_copy[@]}" "$work/want4b"
+  click "${web_box[@]}"
+fi
+
+# --- 14. Exit ends the program --------------------------------------------------------------
+still_running "14. Exit ends the program"
 click "${exit_btn[@]}"
 if wait_until gone "$app_pid"; then
   wait "$app_pid"
@@ -435,7 +452,7 @@ else
   fail "Exit ends the program" "still running after ${bound}s"
 fi
 
-# --- 14. Under a window manager, the window and the Error box are centred by their frame -----
+# --- 15. Under a window manager, the window and the Error box are centred by their frame -----
 # A second display, this one with openbox, which draws a title bar and borders.
 : >"$work/display2"
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display2" \

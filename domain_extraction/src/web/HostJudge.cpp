@@ -1,0 +1,321 @@
+#include "HostJudge.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <idn2.h>
+#include <libpsl.h>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+
+namespace domain_extraction::detail {
+namespace {
+
+/// Longer candidates cannot be hosts (253 characters, each at most 4 bytes in UTF-8).
+constexpr std::size_t MaxCandidateBytes = 1024;
+/// The caches start afresh past this many entries, so that memory stays bounded.
+constexpr std::size_t MaxCacheEntries = std::size_t{1} << 16;
+
+constexpr int SuffixFlags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
+
+/// Endings that are both top-level domains and common file extensions: a bare name with
+/// one of them is more often a file than a host.
+constexpr std::string_view FileExtensionTopLevels[] = {
+    "ac", "am", "build", "bz",  "cc",  "cf",     "cl",  "docs", "fish",       "gd",
+    "gs", "in", "java",  "la",  "lds", "man",    "map", "md",   "menu",       "mk",
+    "ml", "mm", "mo",    "mov", "ms",  "ninja",  "pl",  "pm",   "properties", "ps",
+    "py", "rs", "sh",    "so",  "tab", "target", "tf",  "xxx",  "zip"};
+
+/// Labels that, second to last before such an ending, make a name a file name
+/// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in).
+constexpr std::string_view FileLikeLabels[] = {
+    "ac",      "am",   "bat",       "c",       "cc",       "cfg",      "conf",    "config",
+    "cpp",     "css",  "csv",       "default", "desktop",  "dirs",     "docs",    "examples",
+    "gz",      "h",    "hh",        "hpp",     "html",     "in",       "ini",     "install",
+    "java",    "js",   "json",      "links",   "local",    "manpages", "md",      "mk",
+    "pc",      "pl",   "pm",        "po",      "postinst", "postrm",   "preinst", "prerm",
+    "py",      "rb",   "rs",        "service", "sh",       "socket",   "spec",    "sql",
+    "symbols", "tar",  "templates", "tex",     "timer",    "triggers", "ts",      "txt",
+    "xml",     "yaml", "yml",       "zip"};
+
+template <std::size_t N>
+bool Contains(const std::string_view (&items)[N], std::string_view item) noexcept {
+    return std::find(std::begin(items), std::end(items), item) != std::end(items);
+}
+
+struct FreeString {
+    void operator()(char* p) const noexcept { std::free(p); }
+};
+using LibraryString = std::unique_ptr<char, FreeString>;
+
+} // namespace
+
+bool IsHostForm(std::string_view name) noexcept {
+    if (name.size() > 253) {
+        return false;
+    }
+    std::size_t labels = 0;
+    std::size_t start = 0;
+    bool allDigits = true;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        const char c = i < name.size() ? name[i] : '.';
+        if (c != '.') {
+            if (c > '9' ? !(c >= 'a' && c <= 'z') : !(c >= '0' || c == '-')) {
+                return false;
+            }
+            allDigits = allDigits && c >= '0' && c <= '9';
+            continue;
+        }
+        const std::size_t length = i - start;
+        if (length == 0 || length > 63 || name[start] == '-' || name[i - 1] == '-') {
+            return false;
+        }
+        // Hyphens at the third and fourth place are reserved for encodings (xn--).
+        if (length >= 4 && name[start + 2] == '-' && name[start + 3] == '-' &&
+            name.substr(start, 4) != "xn--") {
+            return false;
+        }
+        ++labels;
+        if (i < name.size()) {
+            allDigits = true;
+        }
+        start = i + 1;
+    }
+    return labels >= 2 && !allDigits;
+}
+
+namespace {
+
+struct FreeSuffixList {
+    void operator()(psl_ctx_t* psl) const noexcept { psl_free(psl); }
+};
+
+/// The Public Suffix List, loaded once for the whole program: reading the data file takes
+/// longer than a short text, and a loaded list is only ever read (from any thread).
+const psl_ctx_t* SuffixList() {
+    static const std::unique_ptr<psl_ctx_t, FreeSuffixList> loaded(psl_latest(nullptr));
+    return loaded ? loaded.get() : psl_builtin();
+}
+
+} // namespace
+
+HostJudge::HostJudge(WebNameOptions options)
+    : options_(options)
+    , psl_(SuffixList()) {
+    if (psl_ == nullptr) {
+        throw std::runtime_error("no Public Suffix List could be loaded");
+    }
+}
+
+HostJudge::~HostJudge() = default;
+
+HostJudge::TopLevel HostJudge::judgeTopLevel(std::string_view label) {
+    scratch_.assign(label);
+    if (psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0) {
+        return Unknown;
+    }
+    return Contains(FileExtensionTopLevels, label) ? KnownFileExtension : Known;
+}
+
+HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
+    if (label.size() > std::tuple_size_v<decltype(TopLevelSlot::label)>) {
+        return judgeTopLevel(label);
+    }
+    const std::uint64_t hash = NameSet::Hash(label.data(), label.size());
+    TopLevelSlot& slot = topLevels_[(hash >> 20) & (TopLevelSlots - 1)];
+    if (slot.length == label.size() &&
+        std::memcmp(slot.label.data(), label.data(), label.size()) == 0) {
+        return slot.verdict;
+    }
+    slot.verdict = judgeTopLevel(label);
+    slot.length = static_cast<std::uint8_t>(label.size());
+    std::memcpy(slot.label.data(), label.data(), label.size());
+    return slot.verdict;
+}
+
+HostJudge::TopLevel HostJudge::ending(std::string_view name) {
+    const std::size_t lastDot = name.rfind('.');
+    const std::string_view label = name.substr(lastDot + 1);
+    const TopLevel last = topLevel(label);
+    const bool countryShape = label.size() == 2 && label[0] >= 'a' && label[1] >= 'a';
+    if (last != Unknown || !countryShape || lastDot == 0 || lastDot == std::string_view::npos) {
+        return last;
+    }
+    // A few country domains are known only through the names below them (co.za, org.za).
+    const std::size_t secondDot = name.rfind('.', lastDot - 1);
+    return topLevel(name.substr(secondDot == std::string_view::npos ? 0 : secondDot + 1));
+}
+
+const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
+    std::string key(lowered);
+    if (const auto found = idn_.find(key); found != idn_.end()) {
+        return found->second;
+    }
+    if (idn_.size() >= MaxCacheEntries) {
+        idn_.clear();
+    }
+    IdnVerdict verdict;
+    char* out = nullptr;
+    if (idn2_to_ascii_8z(key.c_str(), &out, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) == IDN2_OK) {
+        const LibraryString ascii(out);
+        verdict.ascii = ascii.get();
+        std::transform(verdict.ascii.begin(), verdict.ascii.end(), verdict.ascii.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+        const std::string_view form = verdict.ascii;
+        if (IsHostForm(form) && ending(form) != Unknown) {
+            char* back = nullptr;
+            if (idn2_to_unicode_8z8z(verdict.ascii.c_str(), &back, 0) == IDN2_OK) {
+                const LibraryString unicode(back);
+                verdict.unicode = unicode.get();
+                verdict.valid = true;
+            }
+        }
+    }
+    return idn_.emplace(std::move(key), std::move(verdict)).first->second;
+}
+
+bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
+    if (suffix != KnownFileExtension) {
+        return false;
+    }
+    const std::size_t lastDot = ascii.rfind('.');
+    if (lastDot == ascii.find('.')) {
+        return true; // two labels
+    }
+    const std::size_t secondDot = ascii.rfind('.', lastDot - 1);
+    const std::string_view second = ascii.substr(secondDot + 1, lastDot - secondDot - 1);
+    const bool fileLike = (second.size() == 1 && second[0] >= '0' && second[0] <= '9') ||
+                          Contains(FileLikeLabels, second);
+    if (!fileLike) {
+        return false;
+    }
+    // iitb.ac.in is a host: there "ac.in" is the ending.
+    scratch_.assign(ascii.substr(secondDot + 1));
+    return psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0;
+}
+
+void HostJudge::keep(std::string_view ascii, std::string_view unicode) {
+    std::string_view shown = options_.ascii ? ascii : unicode;
+    if (options_.registrableOnly) {
+        scratch_.assign(ascii);
+        const char* registrable = psl_registrable_domain(psl_, scratch_.c_str());
+        if (registrable == nullptr) {
+            return;
+        }
+        // The same number of labels, from the end, in the form shown.
+        const std::size_t labels = static_cast<std::size_t>(
+            std::count(registrable, scratch_.c_str() + scratch_.size(), '.'));
+        std::size_t from = shown.size();
+        for (std::size_t dots = 0; dots <= labels; ++dots) {
+            from = shown.rfind('.', from - 1);
+            if (from == std::string_view::npos) {
+                break;
+            }
+        }
+        shown.remove_prefix(from == std::string_view::npos ? 0 : from + 1);
+    }
+    const std::uint64_t hash = NameSet::Hash(shown.data(), shown.size());
+    kept_.prefetch(hash);
+    if (queueSize_ >= NameAhead) {
+        kept_.prefetchName(queuedHash_[(queueHead_ + queueSize_ - NameAhead) % QueueLength]);
+    }
+    if (queueSize_ == QueueLength) {
+        kept_.insert(queued_[queueHead_].data(), queued_[queueHead_].size(),
+                     queuedHash_[queueHead_]);
+        queueHead_ = (queueHead_ + 1) % QueueLength;
+        --queueSize_;
+    }
+    const std::size_t tail = (queueHead_ + queueSize_) % QueueLength;
+    queued_[tail].assign(shown);
+    queuedHash_[tail] = hash;
+    ++queueSize_;
+}
+
+void HostJudge::flush() {
+    for (; queueSize_ > 0; --queueSize_) {
+        kept_.insert(queued_[queueHead_].data(), queued_[queueHead_].size(),
+                     queuedHash_[queueHead_]);
+        queueHead_ = (queueHead_ + 1) % QueueLength;
+    }
+}
+
+void HostJudge::keepAll(std::string_view hosts) {
+    flush();
+    while (!hosts.empty()) {
+        const std::size_t end = hosts.find('\n');
+        kept_.insert(hosts.data(), end, NameSet::Hash(hosts.data(), end));
+        hosts.remove_prefix(end + 1);
+    }
+}
+
+void HostJudge::consider(std::string_view candidate, Evidence evidence) {
+    while (!candidate.empty() && candidate.front() == '.') {
+        candidate.remove_prefix(1);
+    }
+    while (!candidate.empty() && candidate.back() == '.') {
+        candidate.remove_suffix(1);
+    }
+    if (candidate.size() < 3 || candidate.size() > MaxCandidateBytes ||
+        candidate.find('.') == std::string_view::npos) {
+        return;
+    }
+    if (candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
+        judge(candidate, evidence);
+        return;
+    }
+    const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
+    Recent& recent = recent_[hash & (RecentSlots - 1)];
+    if (recent.hash == hash && recent.length == candidate.size() &&
+        std::memcmp(recent.bytes.data(), candidate.data(), candidate.size()) == 0 &&
+        (recent.outcome != TakenForAFileName || evidence == Evidence::Bare)) {
+        return; // the same outcome again, and nothing new to keep
+    }
+    const Outcome outcome = judge(candidate, evidence);
+    recent.hash = hash;
+    recent.length = static_cast<std::uint8_t>(candidate.size());
+    recent.outcome = outcome;
+    std::memcpy(recent.bytes.data(), candidate.data(), candidate.size());
+}
+
+HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence) {
+    lowered_.resize(candidate.size());
+    bool ascii = true;
+    bool encoded = false; // a label starts with "xn--"
+    for (std::size_t i = 0; i < candidate.size(); ++i) {
+        const char c = candidate[i];
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        lowered_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        encoded =
+            encoded || (c == '-' && i >= 3 && lowered_[i - 1] == '-' && lowered_[i - 2] == 'n' &&
+                        lowered_[i - 3] == 'x' && (i == 3 || lowered_[i - 4] == '.'));
+    }
+    const std::string_view name = lowered_;
+    std::string_view asciiForm = name;
+    std::string_view unicodeForm = name;
+    TopLevel suffix = Unknown;
+    if (ascii && !encoded) {
+        // The ending first: most names that are no hosts fail there.
+        suffix = ending(name);
+        if (suffix == Unknown || !IsHostForm(name)) {
+            return Rejected;
+        }
+    } else {
+        const IdnVerdict& verdict = judgeIdn(name);
+        if (!verdict.valid) {
+            return Rejected;
+        }
+        asciiForm = verdict.ascii;
+        unicodeForm = verdict.unicode;
+        suffix = ending(asciiForm);
+    }
+    if (evidence == Evidence::Bare && !asciiForm.starts_with("www.") &&
+        looksLikeFileName(asciiForm, suffix)) {
+        return TakenForAFileName;
+    }
+    keep(asciiForm, unicodeForm);
+    return Kept;
+}
+
+} // namespace domain_extraction::detail

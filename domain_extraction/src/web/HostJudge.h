@@ -1,0 +1,112 @@
+#pragma once
+
+#include "../NameSet.h"
+#include "domain_extraction/WebNames.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct psl_ctx_st;
+
+namespace domain_extraction::detail {
+
+/// What the text shows about a candidate host.
+enum class Evidence {
+    Bare,   ///< a name standing on its own
+    Address ///< the host of a web address, or the name after '@'
+};
+
+/// Decides which candidate names are hosts and keeps each accepted host once, in the
+/// order first accepted. Holds the Public Suffix List and the verdicts already reached,
+/// so that the suffix list and the IDNA library see each distinct ending or
+/// internationalised name once (until the caches are cleared to bound their memory).
+class HostJudge {
+public:
+    explicit HostJudge(WebNameOptions options);
+    ~HostJudge();
+    HostJudge(const HostJudge&) = delete;
+    HostJudge& operator=(const HostJudge&) = delete;
+
+    /// Judges one candidate: the bytes of a name as found (ASCII letters in any case,
+    /// '.' between labels, possibly leading or trailing dots and non-ASCII bytes, valid
+    /// UTF-8 or not) and keeps its host when it is one.
+    void consider(std::string_view candidate, Evidence evidence);
+
+    /// Keeps the hosts still queued (see keep()); count() and joined() are then complete.
+    void flush();
+    /// Keeps, after the hosts kept so far, each of `hosts` ('\n'-ended) not kept yet.
+    void keepAll(std::string_view hosts);
+
+    std::size_t count() const noexcept { return kept_.size(); }
+    std::string_view joined() const noexcept { return kept_.joined(); }
+
+private:
+    /// The verdict on an internationalised name (or one with an xn-- label).
+    struct IdnVerdict {
+        bool valid = false;
+        std::string ascii;   ///< the lowercase xn-- form
+        std::string unicode; ///< the lowercase Unicode form (NFC)
+    };
+
+    /// What became of a candidate lately seen, by its bytes as found: most names recur
+    /// close together, and this answers them without the checks or the kept-set's table.
+    struct Recent {
+        std::uint64_t hash = 0;
+        std::uint8_t length = 0; ///< 0: empty
+        std::uint8_t outcome = 0;
+        std::array<char, 46> bytes{};
+    };
+    static constexpr std::size_t RecentSlots = 2048;
+    enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName };
+
+    Outcome judge(std::string_view candidate, Evidence evidence);
+    /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
+    /// common file extension.
+    enum TopLevel : std::uint8_t { Unknown = 1, Known, KnownFileExtension };
+    /// Endings seen lately, by their bytes; a short label fits a slot whole.
+    struct TopLevelSlot {
+        std::array<char, 16> label{};
+        std::uint8_t length = 0; ///< 0: empty
+        TopLevel verdict = Unknown;
+    };
+    static constexpr std::size_t TopLevelSlots = 4096;
+
+    TopLevel topLevel(std::string_view label);
+    /// The verdict on a name's ending: its last label, or its last two where the suffix
+    /// list knows the last label only through them.
+    TopLevel ending(std::string_view name);
+    TopLevel judgeTopLevel(std::string_view label);
+    const IdnVerdict& judgeIdn(std::string_view lowered);
+    bool looksLikeFileName(std::string_view ascii, TopLevel suffix);
+    void keep(std::string_view ascii, std::string_view unicode);
+
+    WebNameOptions options_;
+    const psl_ctx_st* psl_ = nullptr;
+    std::string lowered_;
+    std::string scratch_;
+    std::unique_ptr<TopLevelSlot[]> topLevels_ = std::make_unique<TopLevelSlot[]>(TopLevelSlots);
+    std::unordered_map<std::string, IdnVerdict> idn_;
+    NameSet kept_;
+    // Accepted hosts wait here a few places before they meet the kept set, which has
+    // meanwhile loaded the memory their lookup needs.
+    static constexpr std::size_t QueueLength = 8;
+    static constexpr std::size_t NameAhead = 4;
+    std::array<std::string, QueueLength> queued_;
+    std::array<std::uint64_t, QueueLength> queuedHash_{};
+    std::size_t queueHead_ = 0;
+    std::size_t queueSize_ = 0;
+    std::unique_ptr<Recent[]> recent_ = std::make_unique<Recent[]>(RecentSlots);
+};
+
+/// True when an ASCII name is a host by its form: two labels or more, each of 1 to 63
+/// lowercase letters, digits or hyphens, neither starting nor ending with a hyphen nor
+/// holding "--" at its third and fourth place unless it starts with "xn--", the whole at
+/// most 253 characters, the last label not all digits. Says nothing of the ending.
+bool IsHostForm(std::string_view name) noexcept;
+
+} // namespace domain_extraction::detail

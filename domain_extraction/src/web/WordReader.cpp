@@ -1,0 +1,406 @@
+#include "WordReader.h"
+
+#include <array>
+#include <cstdint>
+
+namespace domain_extraction::detail {
+namespace {
+
+/// A run of name characters longer than this is no host (253 characters of up to 4 bytes).
+constexpr std::size_t MaxSegmentBytes = 1024;
+
+struct Defang {
+    std::string_view hidden;
+    std::string_view meant;
+};
+constexpr std::array<Defang, 9> Defangs = {{{"[.]", "."},
+                                            {"(.)", "."},
+                                            {"{.}", "."},
+                                            {"[dot]", "."},
+                                            {"(dot)", "."},
+                                            {"{dot}", "."},
+                                            {"[:]", ":"},
+                                            {"[://]", "://"},
+                                            {"[@]", "@"}}};
+
+char Lower(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool IsNameByte(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+}
+
+bool IsPathByte(char c) noexcept {
+    return c == '/' || c == '\\' || c == '?' || c == '#';
+}
+
+bool IsSchemeLike(std::string_view segment) noexcept {
+    if (segment.empty() ||
+        !((segment[0] >= 'a' && segment[0] <= 'z') || (segment[0] >= 'A' && segment[0] <= 'Z'))) {
+        return false;
+    }
+    for (const char c : segment) {
+        if (!IsNameByte(c) && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class CodePointKind { Name, Dot, Space, Punctuation };
+
+bool InRange(std::uint32_t c, std::uint32_t first, std::uint32_t last) noexcept {
+    return c >= first && c <= last;
+}
+
+/// How a non-ASCII character reads between names: full stops that name-processing maps to
+/// '.', spaces, and punctuation, quotes, symbols and emoji; the rest may be part of a name.
+CodePointKind Classify(std::uint32_t c) noexcept {
+    if (c == 0x3002 || c == 0xFF0E || c == 0xFF61) {
+        return CodePointKind::Dot;
+    }
+    if (c == 0x85 || c == 0xA0 || c == 0x1680 || InRange(c, 0x2000, 0x200B) || c == 0x2028 ||
+        c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF) {
+        return CodePointKind::Space;
+    }
+    if (InRange(c, 0xA1, 0xBF)) {
+        // Except ª ² ³ µ ¹ º ¼ ½ ¾, which name-processing maps to letters and digits.
+        const bool letterLike = c == 0xAA || c == 0xB2 || c == 0xB3 || c == 0xB5 || c == 0xB9 ||
+                                c == 0xBA || InRange(c, 0xBC, 0xBE);
+        return letterLike ? CodePointKind::Name : CodePointKind::Punctuation;
+    }
+    if (c == 0xD7 || c == 0xF7 || InRange(c, 0x2010, 0x205E) || InRange(c, 0x2190, 0x23FF) ||
+        InRange(c, 0x25A0, 0x27BF) || InRange(c, 0x2E00, 0x2E7F) || c == 0x3001 || c == 0x3003 ||
+        InRange(c, 0x3008, 0x3011) || InRange(c, 0x3014, 0x301F) || InRange(c, 0xFE10, 0xFE19) ||
+        InRange(c, 0xFE30, 0xFE6B) || InRange(c, 0xFF01, 0xFF0F) || InRange(c, 0xFF1A, 0xFF20) ||
+        InRange(c, 0xFF3B, 0xFF40) || InRange(c, 0xFF5B, 0xFF65) || InRange(c, 0x1F000, 0x1FAFF)) {
+        return CodePointKind::Punctuation;
+    }
+    return CodePointKind::Name;
+}
+
+} // namespace
+
+std::size_t WordReader::feed(std::string_view bytes) {
+    const char* const begin = bytes.data();
+    const char* p = begin;
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        if (pendingSize_ == 0 && partialNeed_ == 0) {
+            if (context_ == Context::Path) {
+                // Only a Unicode space, which ends the word, matters in a path.
+                while (p < end && static_cast<unsigned char>(*p) < 0x80 &&
+                       !IsWordEnd(static_cast<unsigned char>(*p))) {
+                    ++p;
+                }
+                if (p == end) {
+                    break;
+                }
+            } else {
+                // Runs of ASCII name characters and dots, the bulk of any name, at once.
+                const char* const run = p;
+                while (p < end && NameOrDot[static_cast<unsigned char>(*p)]) {
+                    ++p;
+                }
+                if (p != run) {
+                    nameRun(run, static_cast<std::size_t>(p - run));
+                    continue;
+                }
+            }
+        }
+        if (IsWordEnd(static_cast<unsigned char>(*p))) {
+            break;
+        }
+        defang(*p++);
+    }
+    return static_cast<std::size_t>(p - begin);
+}
+
+void WordReader::nameRun(const char* bytes, std::size_t count) {
+    if (inGap_) {
+        endGap();
+    }
+    if (context_ == Context::Path) {
+        return;
+    }
+    const std::size_t room = MaxSegmentBytes - segment_.size();
+    if (count > room) {
+        segmentTooLong_ = true;
+        count = room;
+    }
+    segment_.append(bytes, count);
+}
+
+void WordReader::endWord() {
+    flushPending();
+    flushPartial();
+    if (inGap_) {
+        if (context_ == Context::Authority) {
+            endAuthority();
+        }
+    } else if (!segment_.empty()) {
+        endSegment(' ');
+        if (context_ == Context::Authority) {
+            endAuthority();
+        }
+    } else if (context_ == Context::Authority) {
+        endAuthority();
+    }
+    reset();
+}
+
+void WordReader::reset() {
+    context_ = Context::Plain;
+    segment_.clear();
+    segmentTooLong_ = false;
+    segmentBefore_ = false;
+    lastSegmentLength_ = 0;
+    inGap_ = false;
+    authorityHost_.clear();
+    authorityHostSet_ = false;
+    authorityPort_ = false;
+}
+
+void WordReader::defang(char byte) {
+    if (pendingSize_ == 0 && byte != '[' && byte != '(' && byte != '{') {
+        decode(byte);
+        return;
+    }
+    pending_[pendingSize_++] = byte;
+    bool prefix = false;
+    for (const Defang& d : Defangs) {
+        if (d.hidden.size() < pendingSize_) {
+            continue;
+        }
+        bool same = true;
+        for (std::size_t i = 0; i < pendingSize_ && same; ++i) {
+            same = Lower(pending_[i]) == d.hidden[i];
+        }
+        if (!same) {
+            continue;
+        }
+        if (d.hidden.size() == pendingSize_) {
+            pendingSize_ = 0;
+            for (const char c : d.meant) {
+                decode(c);
+            }
+            return;
+        }
+        prefix = true;
+    }
+    if (!prefix) {
+        flushPending();
+    }
+}
+
+void WordReader::flushPending() {
+    // The first byte held is itself after all; the others are read again.
+    while (pendingSize_ > 0) {
+        const std::array<char, 6> held = pending_;
+        const std::size_t count = pendingSize_;
+        pendingSize_ = 0;
+        decode(held[0]);
+        for (std::size_t i = 1; i < count; ++i) {
+            defang(held[i]);
+        }
+    }
+}
+
+void WordReader::decode(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    if (partialNeed_ > 0) {
+        if ((b & 0xC0) == 0x80) {
+            partial_[partialSize_++] = byte;
+            if (--partialNeed_ == 0) {
+                finishCodePoint();
+            }
+            return;
+        }
+        flushPartial();
+    }
+    if (b < 0x80) {
+        if (IsNameByte(byte)) {
+            nameByte(byte);
+        } else if (byte == '.') {
+            dot();
+        } else {
+            punctuation(byte);
+        }
+        return;
+    }
+    partialNeed_ = b >= 0xF0 && b <= 0xF4   ? 3
+                   : b >= 0xE0 && b <= 0xEF ? 2
+                   : b >= 0xC2 && b <= 0xDF ? 1
+                                            : 0;
+    if (partialNeed_ == 0) {
+        nameByte(byte); // an invalid byte spoils the name it sits in
+        return;
+    }
+    partial_[0] = byte;
+    partialSize_ = 1;
+}
+
+void WordReader::flushPartial() {
+    if (partialSize_ > 0) {
+        const std::size_t count = partialSize_;
+        partialSize_ = 0;
+        partialNeed_ = 0;
+        nameBytes(partial_.data(), count);
+    }
+}
+
+void WordReader::finishCodePoint() {
+    const auto at = [this](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(partial_[i]));
+    };
+    std::uint32_t c = 0;
+    switch (partialSize_) {
+    case 2:
+        c = (at(0) & 0x1F) << 6 | (at(1) & 0x3F);
+        break;
+    case 3:
+        c = (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
+        break;
+    default:
+        c = (at(0) & 0x07) << 18 | (at(1) & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F);
+        break;
+    }
+    const std::size_t count = partialSize_;
+    partialSize_ = 0;
+    switch (Classify(c)) {
+    case CodePointKind::Dot:
+        dot();
+        break;
+    case CodePointKind::Space:
+        endWord();
+        break;
+    case CodePointKind::Punctuation:
+        punctuation('\x80');
+        break;
+    case CodePointKind::Name:
+        nameBytes(partial_.data(), count);
+        break;
+    }
+}
+
+void WordReader::nameBytes(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        nameByte(bytes[i]);
+    }
+}
+
+void WordReader::nameByte(char byte) {
+    if (inGap_) {
+        endGap();
+    }
+    if (context_ == Context::Path) {
+        return;
+    }
+    if (segment_.size() >= MaxSegmentBytes) {
+        segmentTooLong_ = true;
+        return;
+    }
+    segment_ += byte;
+}
+
+void WordReader::dot() {
+    nameByte('.');
+}
+
+void WordReader::punctuation(char c) {
+    if (context_ == Context::Path) {
+        return;
+    }
+    if (!inGap_) {
+        if (!segment_.empty()) {
+            endSegment(c);
+        }
+        inGap_ = true;
+        gapSize_ = 0;
+        gapPath_ = false;
+        gapAt_ = false;
+        gapOther_ = false;
+        gapLast_ = 0;
+    }
+    if (gapSize_ < gapStart_.size()) {
+        gapStart_[gapSize_] = c;
+    }
+    ++gapSize_;
+    gapBeforeLast_ = gapLast_;
+    gapLast_ = c;
+    if (IsPathByte(c)) {
+        gapPath_ = true;
+    } else if (c == '@') {
+        gapAt_ = true;
+    } else if (c != ':') {
+        gapOther_ = true;
+    }
+}
+
+void WordReader::endGap() {
+    inGap_ = false;
+    if (context_ == Context::Authority) {
+        if (gapPath_ || gapOther_) {
+            endAuthority();
+            context_ = gapPath_ ? Context::Path : Context::Plain;
+        } else if (gapAt_) {
+            // What came before was user info.
+            authorityHost_.clear();
+            authorityHostSet_ = false;
+            authorityPort_ = false;
+        } else {
+            authorityPort_ = true;
+        }
+        return;
+    }
+    const bool slashes = gapSize_ >= 2 && gapLast_ == '/' && gapBeforeLast_ == '/';
+    const bool afterScheme =
+        gapSize_ == 3 && gapStart_[0] == ':' && slashes &&
+        lastSegmentLength_ <= lastSegment_.size() &&
+        IsSchemeLike(std::string_view(lastSegment_.data(), lastSegmentLength_));
+    // "//" opens an address after a scheme, at the start of a word or after one mark
+    // such as '=' or '(' ("src=//cdn.example.net/").
+    const bool afterMark = gapSize_ == 3 && !IsPathByte(gapStart_[0]) && gapStart_[0] != ':';
+    if (slashes && (afterScheme || afterMark || !segmentBefore_)) {
+        context_ = Context::Authority;
+        authorityHost_.clear();
+        authorityHostSet_ = false;
+        authorityPort_ = false;
+        return;
+    }
+    if (gapPath_) {
+        context_ = Context::Path;
+        return;
+    }
+    context_ = gapAt_ ? Context::AfterAt : Context::Plain;
+}
+
+void WordReader::endSegment(char next) {
+    if (context_ == Context::Authority) {
+        if (!authorityHostSet_ && !authorityPort_ && !segmentTooLong_) {
+            authorityHost_ = segment_;
+            authorityHostSet_ = true;
+        }
+    } else if (next != '@' && !segmentTooLong_) {
+        judge_.consider(segment_,
+                        context_ == Context::AfterAt ? Evidence::Address : Evidence::Bare);
+    }
+    lastSegmentLength_ = segment_.size();
+    segment_.copy(lastSegment_.data(), lastSegment_.size());
+    segmentBefore_ = true;
+    segment_.clear();
+    segmentTooLong_ = false;
+}
+
+void WordReader::endAuthority() {
+    if (authorityHostSet_) {
+        judge_.consider(authorityHost_, Evidence::Address);
+    }
+    authorityHost_.clear();
+    authorityHostSet_ = false;
+    authorityPort_ = false;
+}
+
+} // namespace domain_extraction::detail

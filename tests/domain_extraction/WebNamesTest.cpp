@@ -1,0 +1,387 @@
+#include "domain_extraction/WebNames.h"
+
+#include "ExactBuffer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <idn2.h>
+#include <libpsl.h>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utf8.h>
+#include <vector>
+
+namespace {
+
+using domain_extraction::WebNameCollector;
+using domain_extraction::WebNameOptions;
+using testing_support::ExactBuffer;
+
+std::u16string Utf16(std::string_view utf8) {
+    return utf8::utf8to16(utf8);
+}
+
+/// The hosts of `text` fed in pieces cut at `cuts` (each piece in an exactly-sized buffer).
+template <class Char>
+std::string HostsInPieces(std::basic_string_view<Char> text, std::vector<std::size_t> cuts,
+                          WebNameOptions options = {}) {
+    WebNameCollector collector(options);
+    std::size_t from = 0;
+    cuts.push_back(text.size());
+    for (const std::size_t cut : cuts) {
+        const ExactBuffer<Char> piece(text.substr(from, cut - from));
+        if constexpr (sizeof(Char) == 1) {
+            collector.feedUtf8(std::string_view(piece.view()));
+        } else {
+            collector.feedUtf16(piece.view());
+        }
+        from = cut;
+    }
+    collector.endToken();
+    return std::string(collector.joined());
+}
+
+std::string HostsOf(std::string_view text, WebNameOptions options = {}) {
+    return HostsInPieces(text, {}, options);
+}
+
+struct Case {
+    const char* name;
+    std::string_view text;
+    std::string_view hosts; ///< joined by '\n', each followed by one
+};
+
+class WebNamesCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WebNamesCase, ListsTheHosts) {
+    const Case& c = GetParam();
+    EXPECT_EQ(HostsOf(c.text), c.hosts) << c.text;
+    if (utf8::is_valid(c.text.begin(), c.text.end())) {
+        const std::u16string wide = Utf16(c.text);
+        EXPECT_EQ(HostsInPieces(std::u16string_view(wide), {}), c.hosts) << "UTF-16: " << c.text;
+    }
+}
+
+const auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+
+const Case kWhere[] = {
+    {"BareName", "see example.com for more", "example.com\n"},
+    {"WebAddress", "at https://salsa.debian.org/team/pkg.git today", "salsa.debian.org\n"},
+    {"AnySchemeLetters",
+     "ftp://ftp.example.org/pub HTTP://Upper.Example.NET/x svn+ssh://svn.example.de/r",
+     "ftp.example.org\nupper.example.net\nsvn.example.de\n"},
+    {"SchemeRelative", "src=//cdn.example.net/lib.js", "cdn.example.net\n"},
+    {"UserInfoAndPortRemoved", "ftp://user:pw@host.example.com:21/", "host.example.com\n"},
+    {"UserInfoThatLooksLikeAHost", "https://mirror.example.org:secret@real.example.com/",
+     "real.example.com\n"},
+    {"PortWithoutScheme", "host.example.com:8080/status", "host.example.com\n"},
+    {"MailAddress", "john.doe@mail.example.fr wrote", "mail.example.fr\n"},
+    {"Mailto", "mailto:maint@lists.debian.org?subject=x", "lists.debian.org\n"},
+    {"MailInAngleBrackets", " -- Jane Roe <jane@roe.example.org>  Mon", "roe.example.org\n"},
+    {"LocalPartNeverListed", "info.de@example.com", "example.com\n"},
+    {"ScpStyleAddress", "git@github.com:user/repo.git", "github.com\n"},
+    {"WrappedInPunctuation", "(a.com) [b.org] {c.net} \"d.de\" <e.fr> 'f.nl' «g.ch» “h.at”",
+     "a.com\nb.org\nc.net\nd.de\ne.fr\nf.nl\ng.ch\nh.at\n"},
+    {"FollowedByPunctuation", "a.com, b.org. c.net: d.de! e.fr... f.nl; g.ch? h.at)",
+     "a.com\nb.org\nc.net\nd.de\ne.fr\nf.nl\ng.ch\nh.at\n"},
+    {"Possessive", "example.com's and example.org’s", "example.com\nexample.org\n"},
+    {"PathGivesItsHostOnly", "docs.example.com/guide/readme.md and example.org/a/b.com",
+     "docs.example.com\nexample.org\n"},
+    {"QueryGivesNothing", "https://example.com/?next=https://other.org/x&h=third.net",
+     "example.com\n"},
+    {"FragmentGivesNothing", "example.com#see.other.org", "example.com\n"},
+    {"PathWithoutHost", "/usr/share/doc/foo.com debian/control.in src/main.rs ../up.de", ""},
+    {"WindowsPath", "C:\\dir\\file.com and \\\\server\\share\\x.org", ""},
+    {"MarkdownLink", "[the site](https://site.example.org/path) done", "site.example.org\n"},
+    {"UnicodeSpaceEndsAWord", "a/b\u00A0example.com", "example.com\n"},
+    {"KeyValue", "Homepage=https://home.example.org url=plain.example.net",
+     "home.example.org\nplain.example.net\n"},
+    {"Ipv6AuthorityHasNoHost", "http://[2001:db8::1]:80/x.com", ""},
+    {"FirstSeenOrderEachOnce", "b.com a.com b.com https://a.com/ c.com", "b.com\na.com\nc.com\n"},
+    {"FullStopsOfOtherScripts", "例子。中国 and ｅｘａｍｐｌｅ．ｃｏｍ",
+     "例子.中国\nexample.com\n"},
+};
+INSTANTIATE_TEST_SUITE_P(WhereHostsAreFound, WebNamesCase, ::testing::ValuesIn(kWhere), CaseName);
+
+const Case kDefanged[] = {
+    {"Brackets", "example[.]com", "example.com\n"},
+    {"Parentheses", "example(.)com", "example.com\n"},
+    {"Braces", "example{.}com", "example.com\n"},
+    {"Word", "example[dot]com and sub[DOT]example(dot)org", "example.com\nsub.example.org\n"},
+    {"Schemes", "hxxp://evil.example.ru/a hxxps://bad.example.cn",
+     "evil.example.ru\nbad.example.cn\n"},
+    {"Everything", "hxxps[:]//x[.]example[.]co[.]uk/a", "x.example.co.uk\n"},
+    {"SchemeInBrackets", "hxxps[://]y[.]example[.]org", "y.example.org\n"},
+    {"MailAt", "abuse[@]example[.]net", "example.net\n"},
+    {"NotADefang", "f(x).com [x].org (.com) a[.b.com", "b.com\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Defanged, WebNamesCase, ::testing::ValuesIn(kDefanged), CaseName);
+
+const Case kValidity[] = {
+    {"OneLabel", "localhost https://intranet/ me@server", ""},
+    {"UnknownEnding", "foo.h general.h e.g i.e. file.txt archive.tar.gz example.local", ""},
+    {"NumbersOnlyEnding", "10.0.0.1 1.2.3.4 version-1.2 v2.0 http://192.168.1.1/", ""},
+    {"LabelsOfSixtyThreeAndSixtyFour",
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.com "
+     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.com",
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.com\n"},
+    {"Hyphens", "-lead.com trail-.com mid-dle.com ab--cd.com xn--mnchen-3ya.com",
+     "mid-dle.com\nmünchen.com\n"},
+    {"Underscore", "_dmarc.example.com some_var.net", ""},
+    {"EmptyLabel", "example..com a.de..", "a.de\n"},
+    {"InvalidUtf8", "caf\xC3.com bad\xFF.org", ""},
+    {"BadPunycode", "xn--zz.de xn--abc.com", ""},
+    {"PrivateSectionEnding", "project.github.io", "project.github.io\n"},
+    {"WildcardOnlyEnding", "www.example.ck", "www.example.ck\n"},
+    {"EndingKnownOnlyBelow", "tuks.co.za translate.org.za example.za",
+     "tuks.co.za\ntranslate.org.za\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Validity, WebNamesCase, ::testing::ValuesIn(kValidity), CaseName);
+
+const Case kCaseAndUnicode[] = {
+    {"OneNameWhateverTheCase", "Example.COM example.com EXAMPLE.com", "example.com\n"},
+    {"UnicodeNames", "münchen.de пример.рф", "münchen.de\nпример.рф\n"},
+    {"UnicodeCaseFolded", "MÜNCHEN.DE münchen.de", "münchen.de\n"},
+    {"EncodedFormShownInUnicode", "XN--MNCHEN-3YA.DE münchen.de", "münchen.de\n"},
+    {"DecomposedInputComposed", "mu\xCC\x88nchen.de", "münchen.de\n"},
+    {"EmojiIsPunctuation", "😀example.com", "example.com\n"},
+};
+INSTANTIATE_TEST_SUITE_P(CaseAndUnicode, WebNamesCase, ::testing::ValuesIn(kCaseAndUnicode),
+                         CaseName);
+
+const Case kFileNames[] = {
+    {"BareTwoLabelFileNames",
+     "readme.md setup.py build.sh video.mov main.rs tool.pl Makefile.am "
+     "configure.ac meson.build data.zip",
+     ""},
+    {"InsideAWebAddress", "https://setup.py/x http://readme.md", "setup.py\nreadme.md\n"},
+    {"AfterAt", "me@build.sh", "build.sh\n"},
+    {"WithWww", "www.video.mov", "www.video.mov\n"},
+    {"FileLikeSecondLabel", "config.h.in foo.desktop.in bundle.js.map page.1.in", ""},
+    {"HostWithTwoLabelEnding", "iitb.ac.in example.co.in", "iitb.ac.in\nexample.co.in\n"},
+    {"ThreeLabelHost", "docs.python.py mail.example.pl", "docs.python.py\nmail.example.pl\n"},
+    {"OtherEndingsUntouched", "example.io example.de example.ai",
+     "example.io\nexample.de\nexample.ai\n"},
+};
+INSTANTIATE_TEST_SUITE_P(FileNames, WebNamesCase, ::testing::ValuesIn(kFileNames), CaseName);
+
+struct OptionCase {
+    const char* name;
+    std::string_view text;
+    WebNameOptions options;
+    std::string_view hosts;
+};
+
+class WebNamesOptionCase : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(WebNamesOptionCase, ListsTheHosts) {
+    const OptionCase& c = GetParam();
+    EXPECT_EQ(HostsOf(c.text, c.options), c.hosts);
+}
+
+const OptionCase kOptions[] = {
+    {"Ascii",
+     "münchen.de пример.рф example.com",
+     {false, true},
+     "xn--mnchen-3ya.de\nxn--e1afmkfd.xn--p1ai\nexample.com\n"},
+    {"Registrable",
+     "a.b.example.co.uk www.example.co.uk example.com mail.example.com",
+     {true, false},
+     "example.co.uk\nexample.com\n"},
+    {"RegistrableOfAPublicSuffixIsNothing", "co.uk https://github.io/", {true, false}, ""},
+    {"RegistrablePrivateSection", "a.project.github.io", {true, false}, "project.github.io\n"},
+    {"RegistrableUnicode",
+     "www.bücher.example.de www.пример.рф",
+     {true, false},
+     "example.de\nпример.рф\n"},
+    {"RegistrableAscii", "www.пример.рф", {true, true}, "xn--e1afmkfd.xn--p1ai\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Options, WebNamesOptionCase, ::testing::ValuesIn(kOptions), CaseName);
+
+TEST(WebNames, SameResultWherePiecesAreCut) {
+    const std::string_view texts[] = {
+        "x https://user:pw@Host.Example.COM:8080/a/b.md, <maint@lists.debian.org> hxxps[:]//"
+        "evil[.]example[dot]ru/ (münchen.de) 例子。中国 readme.md www.setup.py C:\\d\\f.com",
+        "😀a.com\u00A0b.org «c.net» example[.]com.\n",
+    };
+    for (const std::string_view text : texts) {
+        const std::string whole = HostsOf(text);
+        const std::u16string wide = Utf16(text);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_EQ(HostsInPieces(std::u16string_view(wide), {}), whole);
+        for (std::size_t cut = 1; cut < text.size(); ++cut) {
+            EXPECT_EQ(HostsInPieces(text, {cut}), whole) << "cut at " << cut;
+            EXPECT_EQ(HostsInPieces(text, {cut / 2, cut}), whole)
+                << "cuts at " << cut / 2 << ", " << cut;
+        }
+        for (std::size_t cut = 1; cut < wide.size(); ++cut) {
+            EXPECT_EQ(HostsInPieces(std::u16string_view(wide), {cut}), whole)
+                << "UTF-16 cut at " << cut;
+        }
+    }
+}
+
+TEST(WebNames, LongWordsAreReadWithBoundedHolding) {
+    // Longer than what is held of a word before it is read as it comes.
+    const std::string letters(10000, 'a');
+    for (const std::string& text :
+         {letters + "/x.com b.com", "https://h.example.com/" + letters + " b.com",
+          letters + ".com b.com", "x@" + letters + "q.example.org b.com"}) {
+        const std::string whole = HostsOf(text);
+        for (const std::size_t cut : {std::size_t{1}, std::size_t{4095}, std::size_t{4097},
+                                      std::size_t{9999}, text.size() - 3}) {
+            EXPECT_EQ(HostsInPieces(std::string_view(text), {cut}), whole);
+            EXPECT_EQ(HostsInPieces(std::string_view(text), {cut, cut + 1}), whole);
+        }
+    }
+    EXPECT_EQ(HostsOf(letters + "/x.com b.com"), "b.com\n");
+    EXPECT_EQ(HostsOf("https://h.example.com/" + letters + " b.com"), "h.example.com\nb.com\n");
+}
+
+TEST(WebNames, EndTokenEndsAWord) {
+    WebNameCollector collector;
+    collector.feedUtf8("example");
+    collector.endToken();
+    collector.feedUtf8(".com https://a");
+    collector.endToken();
+    collector.feedUtf8(".org/x");
+    collector.endToken();
+    EXPECT_EQ(collector.joined(), "");
+    collector.feedUtf8("example.com");
+    collector.endToken();
+    EXPECT_EQ(collector.joined(), "example.com\n");
+    EXPECT_EQ(collector.count(), 1u);
+}
+
+TEST(WebNames, AppendGivesTheHostsOfBothTextsInOrder) {
+    WebNameCollector first;
+    first.feedUtf8("b.example.com https://a.example.org/x www.example");
+    WebNameCollector later;
+    later.feedUtf8(".net c.example.de a.example.org <me@b.example.com> d.example.fr tail.exam");
+    first.append(later);
+    EXPECT_EQ(first.joined(), "b.example.com\na.example.org\nc.example.de\nd.example.fr\n");
+    EXPECT_EQ(first.count(), 4u);
+    first.feedUtf8("ple.com");
+    first.endToken();
+    EXPECT_EQ(first.joined(),
+              "b.example.com\na.example.org\nc.example.de\nd.example.fr\nple.com\n");
+}
+
+// --- What the mode lists is always a host: checked with the libraries themselves.
+
+struct FreeString {
+    void operator()(char* p) const noexcept { std::free(p); }
+};
+
+/// The independent verdict: the name converts under UTS #46 to itself (in its ASCII form),
+/// has the form of a host and ends in a top-level domain that the suffix list knows (a
+/// two-letter one may be known only through the names below it, as za through co.za).
+::testing::AssertionResult IsKnownHost(const psl_ctx_t* psl, const std::string& name) {
+    char* raw = nullptr;
+    if (idn2_to_ascii_8z(name.c_str(), &raw, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) != IDN2_OK) {
+        return ::testing::AssertionFailure() << name << " is no internationalised host name";
+    }
+    const std::unique_ptr<char, FreeString> ascii(raw);
+    const std::string form = ascii.get();
+    char* back = nullptr;
+    if (idn2_to_unicode_8z8z(form.c_str(), &back, 0) != IDN2_OK) {
+        return ::testing::AssertionFailure() << name << " does not convert back";
+    }
+    const std::unique_ptr<char, FreeString> unicode(back);
+    if (name != unicode.get() && name != form) {
+        return ::testing::AssertionFailure() << name << " is not in its lowercase normal form";
+    }
+    if (form.size() > 253 || form.find('.') == std::string::npos) {
+        return ::testing::AssertionFailure() << name << " is too long or has one label";
+    }
+    std::size_t start = 0;
+    std::string label;
+    while (start <= form.size()) {
+        const std::size_t end = std::min(form.find('.', start), form.size());
+        label = form.substr(start, end - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+            label.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
+            return ::testing::AssertionFailure() << name << " has a bad label '" << label << "'";
+        }
+        start = end + 1;
+    }
+    const std::size_t lastDot = form.rfind('.');
+    const std::size_t secondDot = form.rfind('.', lastDot - 1);
+    const std::string lastTwo = form.substr(secondDot == std::string::npos ? 0 : secondDot + 1);
+    constexpr int Flags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
+    if (label.find_first_not_of("0123456789") == std::string::npos ||
+        (psl_is_public_suffix2(psl, label.c_str(), Flags) == 0 &&
+         (label.size() != 2 || psl_is_public_suffix2(psl, lastTwo.c_str(), Flags) == 0))) {
+        return ::testing::AssertionFailure() << name << " ends in no known top-level domain";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(WebNames, ListsOnlyHostsWithKnownEndings) {
+    const psl_ctx_t* psl = psl_builtin();
+    ASSERT_NE(psl, nullptr);
+    const std::vector<std::string_view> parts = {
+        "example", "EXAMPLE",   "com", "org",    "de",    "md",  "py",  "xn--",  "xn--mnchen-3ya",
+        "münchen", "ß",         "рф",  "пример", "1",     "255", "a",   "-",     "--",
+        "_",       "www",       "co",  "uk",     "local", "h",   "txt", "ab--c", "\xFF",
+        "\xC3",    "e\xCC\x81", "ｅ",  "😀",      "q"};
+    const std::vector<std::string_view> joints = {".", ".", ".", "..",  "[.]", "[dot]",
+                                                  "/", "@", ":", "://", " ",   "(",
+                                                  ")", ",", "-", "。",  "\\",  "?"};
+    std::mt19937 random(20261216);
+    std::set<std::string> listed;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int pieces = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < pieces; ++i) {
+            text += parts[random() % parts.size()];
+            text += joints[random() % joints.size()];
+        }
+        const std::string hosts = HostsOf(text);
+        std::string_view all = hosts;
+        while (!all.empty()) {
+            const std::size_t end = all.find('\n');
+            const std::string host(all.substr(0, end));
+            EXPECT_TRUE(IsKnownHost(psl, host)) << "in: " << text;
+            listed.insert(host);
+            all.remove_prefix(end + 1);
+        }
+    }
+    EXPECT_FALSE(listed.empty());
+}
+
+TEST(WebNames, AsciiShortcutAgreesWithTheLibrary) {
+    // Names in a web address, where no file-name rule applies: listed exactly when the
+    // libraries accept them.
+    const psl_ctx_t* psl = psl_builtin();
+    ASSERT_NE(psl, nullptr);
+    const std::string_view alphabet = "ab-x1n0.Z_";
+    const std::vector<std::string_view> endings = {".com", ".de", ".qqq", ".1", ""};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string name;
+        const std::size_t length = 1 + random() % 9;
+        for (std::size_t i = 0; i < length; ++i) {
+            name += alphabet[random() % alphabet.size()];
+        }
+        name += endings[random() % endings.size()];
+        std::string lowered = name;
+        for (char& c : lowered) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        while (!lowered.empty() && lowered.front() == '.') {
+            lowered.erase(0, 1);
+        }
+        while (!lowered.empty() && lowered.back() == '.') {
+            lowered.pop_back();
+        }
+        const bool expected = !lowered.empty() && IsKnownHost(psl, lowered);
+        EXPECT_EQ(HostsOf("https://" + name + "/"), expected ? lowered + "\n" : "") << name;
+    }
+}
+
+} // namespace
