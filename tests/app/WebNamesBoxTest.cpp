@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "FakeServices.h"
 #include "MainForm.h"
 #include "TextArea.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 using textclean::TTextCleanBox;
+using textclean::testing::control;
 using textclean::testing::TFakeServices;
 
 namespace {
@@ -21,10 +23,13 @@ struct TWindow {
     TFakeServices fakes;
     std::unique_ptr<TTextCleanBox> window = std::make_unique<TTextCleanBox>(fakes.services());
 
+    QCheckBox* box() const { return control<QCheckBox>(*window, "CheckBox1"); }
+    QPushButton* button(const char* name) const { return control<QPushButton>(*window, name); }
+
     QString clean(const QString& text) {
-        window->Src->setPlainText(text);
-        QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
-        return window->Dest->toPlainText();
+        control<textclean::TTextArea>(*window, "Src")->setPlainText(text);
+        QTest::mouseClick(button("BitBtn3"), Qt::LeftButton);
+        return control<textclean::TTextArea>(*window, "Dest")->toPlainText();
     }
 };
 
@@ -45,45 +50,45 @@ private slots:
 
     void sitsAboveCleanInTheMiddleColumn() {
         TWindow w;
-        QCheckBox* box = w.window->CheckBox1;
-        QVERIFY(box != nullptr);
-        QCOMPARE(box->parentWidget(), w.window->Panel1);
+        QCheckBox* box = w.box();
+        QWidget* middle = control(*w.window, "Panel1");
+        QCOMPARE(box->parentWidget(), middle);
         QCOMPARE(box->text(), QStringLiteral("Web names"));
-        QVERIFY(box->geometry().bottom() < w.window->BitBtn3->geometry().top());
-        QVERIFY(box->geometry().right() < w.window->Panel1->width());
-        QCOMPARE(w.window->BitBtn3->geometry(), QRect(10, 131, 75, 41));
-        QCOMPARE(w.window->BitBtn4->geometry(), QRect(10, 195, 75, 25));
+        QVERIFY(box->geometry().bottom() < w.button("BitBtn3")->geometry().top());
+        QVERIFY(box->geometry().right() < middle->width());
+        QCOMPARE(w.button("BitBtn3")->geometry(), QRect(10, 131, 75, 41));
+        QCOMPARE(w.button("BitBtn4")->geometry(), QRect(10, 195, 75, 25));
         QVERIFY(box->toolTip().contains(QStringLiteral("web and mail addresses")));
     }
 
     void offInANewWindowCleanKeepsTheExactRule() {
         TWindow w;
-        QVERIFY(!w.window->CheckBox1->isChecked());
+        QVERIFY(!w.box()->isChecked());
         QCOMPARE(w.clean(Text), QStringLiteral("readme.md\n"));
     }
 
     void onCleanListsWebNames() {
         TWindow w;
-        QTest::mouseClick(w.window->CheckBox1, Qt::LeftButton);
-        QVERIFY(w.window->CheckBox1->isChecked());
+        QTest::mouseClick(w.box(), Qt::LeftButton);
+        QVERIFY(w.box()->isChecked());
         QCOMPARE(w.clean(Text), QStringLiteral("example.com\nm\u00FCnchen.de\n"));
-        QTest::mouseClick(w.window->CheckBox1, Qt::LeftButton);
+        QTest::mouseClick(w.box(), Qt::LeftButton);
         QCOMPARE(w.clean(Text), QStringLiteral("readme.md\n"));
     }
 
     void rememberedBetweenRuns() {
         {
             TWindow first;
-            first.window->CheckBox1->setChecked(true);
+            first.box()->setChecked(true);
         }
         {
             TWindow second;
-            QVERIFY(second.window->CheckBox1->isChecked());
+            QVERIFY(second.box()->isChecked());
             QCOMPARE(second.clean(Text), QStringLiteral("example.com\nm\u00FCnchen.de\n"));
-            second.window->CheckBox1->setChecked(false);
+            second.box()->setChecked(false);
         }
         TWindow third;
-        QVERIFY(!third.window->CheckBox1->isChecked());
+        QVERIFY(!third.box()->isChecked());
     }
 };
 
