@@ -90,13 +90,13 @@ private:
     void grow();
     void append(const char* name, std::size_t length);
 
-    // From std::calloc: fresh zeroed pages come from the system without a pass that
-    // clears them again.
+    // Small tables come from std::calloc: fresh zeroed pages come from the system without a
+    // pass that clears them again. Large ones come in huge pages where the system has them.
     std::unique_ptr<std::uint64_t[], Free> slots_;
     unsigned bits_ = 0; ///< the table has 2^bits_ slots
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
-    char* names_ = nullptr; // from std::realloc, so that growing may not copy
+    char* names_ = nullptr; // from std::realloc while small, so that growing may not copy
     std::size_t used_ = 0;
     std::size_t capacity_ = 0;
     std::size_t byteLimit_ = 0xFFFFFFFFu; // offsets plus one fit in a slot's 32 bits
