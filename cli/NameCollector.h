@@ -38,7 +38,13 @@ public:
         return std::get_if<domain_extraction::DomainCollector>(&collector_);
     }
     std::string_view joined() const noexcept {
-        return std::visit([](const auto& c) { return c.joined(); }, collector_);
+#if TEXTCLEAN_WEB_NAMES
+        if (const auto* web = std::get_if<domain_extraction::WebNameCollector>(&collector_)) {
+            return web->joined();
+        }
+#endif
+        const auto* exact = std::get_if<domain_extraction::DomainCollector>(&collector_);
+        return exact != nullptr ? exact->joined() : std::string_view();
     }
 
 private:

@@ -27,9 +27,6 @@ void PrepareStandardStreams() {
 }
 
 bool IsReaderGone(int error) noexcept {
-    if (error == EPIPE) {
-        return true;
-    }
 #ifdef _WIN32
     if (error == EINVAL) {
         const DWORD cause = GetLastError();
@@ -37,7 +34,7 @@ bool IsReaderGone(int error) noexcept {
                cause == ERROR_PIPE_NOT_CONNECTED;
     }
 #endif
-    return false;
+    return error == EPIPE;
 }
 
 #ifdef _WIN32
