@@ -26,13 +26,21 @@ void PrepareStandardStreams() {
     std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
 }
 
-bool IsReaderGone(int error) noexcept {
+bool IsReaderGone(std::FILE* stream, int error) noexcept {
 #ifdef _WIN32
     if (error == EINVAL) {
         const DWORD cause = GetLastError();
-        return cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE ||
-               cause == ERROR_PIPE_NOT_CONNECTED;
+        if (cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE ||
+            cause == ERROR_PIPE_NOT_CONNECTED) {
+            return true;
+        }
+        // The system's code is not always still current (under Wine it is often cleared by
+        // then); a valid stream into a pipe fails with EINVAL only when its reader has gone.
+        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+        return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_PIPE;
     }
+#else
+    static_cast<void>(stream);
 #endif
     return error == EPIPE;
 }

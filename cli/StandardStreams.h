@@ -17,10 +17,11 @@ namespace textclean_cli {
 /// buffer.
 void PrepareStandardStreams();
 
-/// Whether a write that failed with `error` (errno, read straight after the failed call)
-/// failed because the reader at the other end of the pipe has gone. The C runtime on Windows
-/// reports that as EINVAL; the system's own error code, still current then, tells it apart.
-bool IsReaderGone(int error) noexcept;
+/// Whether a write to `stream` that failed with `error` (errno, read straight after the
+/// failed call) failed because the reader at the other end of the pipe has gone. The C
+/// runtime on Windows reports that as EINVAL; the system's own error code, or else the
+/// stream being a pipe, tells it apart.
+bool IsReaderGone(std::FILE* stream, int error) noexcept;
 
 #ifdef _WIN32
 /// The arguments of wmain after the program name, as UTF-8: every file name, whatever the

@@ -87,8 +87,8 @@ void Report(std::FILE* err, std::string_view subject, std::string_view reason) {
 }
 
 /// A reader that has gone away wants no more output: that is no failure to report.
-bool IsQuietWriteError(int error) noexcept {
-    return IsReaderGone(error);
+bool IsQuietWriteError(std::FILE* out, int error) noexcept {
+    return IsReaderGone(out, error);
 }
 
 /// Flushes text written outside the Cleaner; the exit status that follows.
@@ -97,7 +97,7 @@ int FinishOutput(std::FILE* out, std::FILE* err) {
         return ExitOk;
     }
     const int error = errno;
-    if (IsQuietWriteError(error)) {
+    if (IsQuietWriteError(out, error)) {
         return ExitOk;
     }
     Report(err, "write error", std::strerror(error));
@@ -272,7 +272,7 @@ private:
     }
 
     bool outputFailed(int error) {
-        if (!IsQuietWriteError(error)) {
+        if (!IsQuietWriteError(out_, error)) {
             Report(err_, "write error", std::strerror(error));
             status_ = ExitTrouble;
         }

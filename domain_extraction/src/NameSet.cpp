@@ -76,9 +76,8 @@ void* AllocateHuge(std::size_t bytes) {
 #endif
 
 std::uint64_t* Allocate(std::size_t slots) {
-    const std::size_t bytes = slots * sizeof(std::uint64_t);
 #if defined(DOMAIN_EXTRACTION_HUGE_PAGES)
-    if (bytes >= HugePage) {
+    if (const std::size_t bytes = slots * sizeof(std::uint64_t); bytes >= HugePage) {
         return static_cast<std::uint64_t*>(std::memset(AllocateHuge(bytes), 0, bytes));
     }
 #endif
