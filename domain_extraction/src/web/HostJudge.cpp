@@ -196,8 +196,12 @@ bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
     return psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0;
 }
 
-void HostJudge::keep(std::string_view ascii, std::string_view unicode) {
+void HostJudge::keep(std::string_view ascii, std::string_view unicode,
+                     std::optional<std::uint64_t> asciiHash) {
     std::string_view shown = options_.ascii ? ascii : unicode;
+    if (shown.data() != ascii.data() || shown.size() != ascii.size()) {
+        asciiHash.reset();
+    }
     if (options_.registrableOnly) {
         scratch_.assign(ascii);
         const char* registrable = psl_registrable_domain(psl_, scratch_.c_str());
@@ -215,8 +219,9 @@ void HostJudge::keep(std::string_view ascii, std::string_view unicode) {
             }
         }
         shown.remove_prefix(from == std::string_view::npos ? 0 : from + 1);
+        asciiHash.reset();
     }
-    const std::uint64_t hash = NameSet::Hash(shown.data(), shown.size());
+    const std::uint64_t hash = asciiHash ? *asciiHash : NameSet::Hash(shown.data(), shown.size());
     kept_.prefetch(hash);
     if (queueSize_ >= NameAhead) {
         kept_.prefetchName(queuedHash_[(queueHead_ + queueSize_ - NameAhead) % QueueLength]);
@@ -262,7 +267,7 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         return;
     }
     if (candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
-        judge(candidate, evidence);
+        judge(candidate, evidence, std::nullopt);
         return;
     }
     const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
@@ -272,25 +277,32 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         (recent.outcome != TakenForAFileName || evidence == Evidence::Bare)) {
         return; // the same outcome again, and nothing new to keep
     }
-    const Outcome outcome = judge(candidate, evidence);
+    const Outcome outcome = judge(candidate, evidence, hash);
     recent.hash = hash;
     recent.length = static_cast<std::uint8_t>(candidate.size());
     recent.outcome = outcome;
     std::memcpy(recent.bytes.data(), candidate.data(), candidate.size());
 }
 
-HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence) {
+HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence,
+                                    std::optional<std::uint64_t> hash) {
     lowered_.resize(candidate.size());
-    bool ascii = true;
-    bool encoded = false; // a label starts with "xn--"
+    unsigned high = 0;  // the OR of all bytes' top bits
+    unsigned upper = 0; // how many letters were upper case
     for (std::size_t i = 0; i < candidate.size(); ++i) {
-        const char c = candidate[i];
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        lowered_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        encoded =
-            encoded || (c == '-' && i >= 3 && lowered_[i - 1] == '-' && lowered_[i - 2] == 'n' &&
-                        lowered_[i - 3] == 'x' && (i == 3 || lowered_[i - 4] == '.'));
+        const auto c = static_cast<unsigned char>(candidate[i]);
+        const unsigned isUpper = static_cast<unsigned>(c - 'A') < 26 ? 1 : 0;
+        high |= c;
+        upper += isUpper;
+        lowered_[i] = static_cast<char>(c + (isUpper << 5));
     }
+    const bool ascii = high < 0x80;
+    if (upper != 0) {
+        hash.reset(); // that of other bytes
+    }
+    // A label starts with "xn--".
+    const bool encoded = std::string_view(lowered_).starts_with("xn--") ||
+                         std::string_view(lowered_).find(".xn--") != std::string_view::npos;
     const std::string_view name = lowered_;
     std::string_view asciiForm = name;
     std::string_view unicodeForm = name;
@@ -314,7 +326,7 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         looksLikeFileName(asciiForm, suffix)) {
         return TakenForAFileName;
     }
-    keep(asciiForm, unicodeForm);
+    keep(asciiForm, unicodeForm, asciiForm.data() == name.data() ? hash : std::nullopt);
     return Kept;
 }
 
