@@ -84,27 +84,106 @@ WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
 
 #endif
 
-/// Classifies the n <= 64 bytes at p; the masks hold no bit at or past n.
-WordMasks ClassifyWords(const std::uint8_t* p, std::size_t n) noexcept {
-    if (n == detail::BlockSize) {
-        return ClassifyWords(p);
+#if defined(DOMAIN_EXTRACTION_AVX2)
+
+/// The word classes as nibble tables (see detail::NibbleTables): word ends and dot makers
+/// in one pair, name characters in another.
+struct WordNibbles {
+    detail::NibbleTables endsAndMakers;
+    std::uint8_t endBits = 0;
+    std::uint8_t makerBits = 0;
+    detail::NibbleTables plain;
+    std::uint8_t plainBits = 0;
+};
+
+constexpr WordNibbles MakeWordNibbles() {
+    WordNibbles t;
+    t.endBits = detail::AddNibbleClass(t.endsAndMakers, IsWordEndByte);
+    t.makerBits = detail::AddNibbleClass(t.endsAndMakers, IsDotMakerByte);
+    t.plainBits = detail::AddNibbleClass(t.plain, IsPlainByte);
+    return t;
+}
+
+constexpr WordNibbles Nibbles = MakeWordNibbles();
+static_assert(Nibbles.endsAndMakers.bitsUsed <= 8 && Nibbles.plain.bitsUsed <= 8,
+              "the word rules need more than the 8 bits of one table pair");
+
+constexpr bool WordNibblesFollowTheRules() {
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned c = Nibbles.endsAndMakers.low[b & 15] & Nibbles.endsAndMakers.high[b >> 4];
+        const unsigned n = Nibbles.plain.low[b & 15] & Nibbles.plain.high[b >> 4];
+        const auto byte = static_cast<std::uint8_t>(b);
+        if (((c & Nibbles.endBits) != 0) != IsWordEndByte(byte) ||
+            ((c & Nibbles.makerBits) != 0) != IsDotMakerByte(byte) ||
+            ((n & Nibbles.plainBits) != 0) != IsPlainByte(byte)) {
+            return false;
+        }
     }
+    return true;
+}
+static_assert(WordNibblesFollowTheRules());
+
+/// The bytes of x whose classes, looked up in the table pair, share a bit with `bits`.
+__attribute__((target("avx2"))) inline std::uint64_t
+InClass(__m256i x, const detail::NibbleTables& t, std::uint8_t bits) noexcept {
+    const __m256i low =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.low)));
+    const __m256i high =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.high)));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i c = _mm256_and_si256(
+        _mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble)),
+        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)));
+    const __m256i none = _mm256_cmpeq_epi8(
+        _mm256_and_si256(c, _mm256_set1_epi8(static_cast<char>(bits))), _mm256_setzero_si256());
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
+}
+
+/// The same masks with AVX2.
+__attribute__((target("avx2"))) inline WordMasks ClassifyWordsAvx2(const std::uint8_t* p) noexcept {
+    WordMasks m{0, 0, 0, 0};
+    for (unsigned half = 0; half < 2; ++half) {
+        const __m256i x =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + std::size_t{32} * half));
+        const unsigned shift = 32 * half;
+        m.end |= InClass(x, Nibbles.endsAndMakers, Nibbles.endBits) << shift;
+        m.maker |= InClass(x, Nibbles.endsAndMakers, Nibbles.makerBits) << shift;
+        m.plain |= InClass(x, Nibbles.plain, Nibbles.plainBits) << shift;
+    }
+    m.dot = m.maker & m.plain; // '.' is the only dot maker that names hold
+    return m;
+}
+
+#endif
+
+/// Classifies the n <= 64 bytes at p; the masks hold no bit at or past n.
+template <bool Wide> WordMasks ClassifyWords(const std::uint8_t* p, std::size_t n) noexcept {
     std::uint8_t block[detail::BlockSize] = {};
-    std::copy(p, p + n, block);
-    WordMasks m = ClassifyWords(block);
-    const std::uint64_t valid = (std::uint64_t{1} << n) - 1;
-    m.end &= valid;
-    m.maker &= valid;
-    m.plain &= valid;
-    m.dot &= valid;
+    if (n != detail::BlockSize) {
+        std::copy(p, p + n, block);
+        p = block;
+    }
+#if defined(DOMAIN_EXTRACTION_AVX2)
+    WordMasks m = Wide ? ClassifyWordsAvx2(p) : ClassifyWords(p);
+#else
+    WordMasks m = ClassifyWords(p);
+#endif
+    if (n != detail::BlockSize) {
+        const std::uint64_t valid = (std::uint64_t{1} << n) - 1;
+        m.end &= valid;
+        m.maker &= valid;
+        m.plain &= valid;
+        m.dot &= valid;
+    }
     return m;
 }
 
 /// The first byte in p[from, size) that ends a word, or `size`.
+template <bool Wide>
 std::size_t FindWordEnd(const std::uint8_t* p, std::size_t from, std::size_t size) noexcept {
     for (std::size_t at = from; at < size; at += detail::BlockSize) {
         const std::size_t n = std::min(detail::BlockSize, size - at);
-        const std::uint64_t ends = ClassifyWords(p + at, n).end;
+        const std::uint64_t ends = ClassifyWords<Wide>(p + at, n).end;
         if (ends != 0) {
             return at + static_cast<std::size_t>(std::countr_zero(ends));
         }
@@ -129,7 +208,11 @@ constexpr std::uint64_t Bits(unsigned from, unsigned to) noexcept {
 struct WebNameCollector::Impl {
     explicit Impl(WebNameOptions options)
         : judge(options)
-        , reader(judge) {}
+        , reader(judge) {
+#if defined(DOMAIN_EXTRACTION_AVX2)
+        wide = detail::HasAvx2();
+#endif
+    }
 
     /// The bytes are classified 64 at a time: words without a dot maker are never visited,
     /// words of name characters and dots alone go to the judge whole, and only the others
@@ -156,7 +239,7 @@ struct WebNameCollector::Impl {
     /// Goes on with the word held from earlier pieces; returns where the next word may
     /// start, or `size` when this piece holds no more.
     std::size_t continueHeld(const std::uint8_t* p, std::size_t size) {
-        const std::size_t end = FindWordEnd(p, 0, size);
+        const std::size_t end = FindWordEnd<false>(p, 0, size);
         const auto* const maker = std::find_if(p, p + end, IsDotMakerByte);
         if (maker == p + end) {
             if (end < size) {
@@ -215,11 +298,28 @@ struct WebNameCollector::Impl {
 
     /// Finds and judges the words of p[from, size); a word starts at `from`.
     void scan(const std::uint8_t* p, std::size_t from, std::size_t size) {
+#if defined(DOMAIN_EXTRACTION_AVX2)
+        if (wide) {
+            scanAvx2(p, from, size);
+            return;
+        }
+#endif
+        scanWith<false>(p, from, size);
+    }
+
+#if defined(DOMAIN_EXTRACTION_AVX2)
+    __attribute__((target("avx2"), flatten)) void scanAvx2(const std::uint8_t* p, std::size_t from,
+                                                           std::size_t size) {
+        scanWith<true>(p, from, size);
+    }
+#endif
+
+    template <bool Wide> void scanWith(const std::uint8_t* p, std::size_t from, std::size_t size) {
         std::size_t wordStart = from;
         std::size_t at = from;
         while (at < size) {
             const std::size_t n = std::min(detail::BlockSize, size - at);
-            const WordMasks m = ClassifyWords(p + at, n);
+            const WordMasks m = ClassifyWords<Wide>(p + at, n);
             std::uint64_t makers = m.maker;
             bool crossed = false;
             while (makers != 0) {
@@ -246,7 +346,7 @@ struct WebNameCollector::Impl {
                 // The word started in an earlier block or goes on past this one.
                 const std::size_t end =
                     endsAfter != 0 ? at + static_cast<std::size_t>(std::countr_zero(endsAfter))
-                                   : FindWordEnd(p, at + n, size);
+                                   : FindWordEnd<Wide>(p, at + n, size);
                 if (end == size) {
                     readFrom(p, start, size);
                     return;
@@ -285,6 +385,8 @@ struct WebNameCollector::Impl {
 
     detail::HostJudge judge;
     detail::WordReader reader;
+    /// Classifies with AVX2 where the processor has it.
+    bool wide = false;
     bool reading = false; ///< the reader has the start of the current word
     std::string held;     ///< else: the current word so far, which has no dot maker yet
     std::string utf8;     ///< UTF-16 input, converted
