@@ -289,11 +289,16 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
     lowered_.resize(candidate.size());
     unsigned high = 0;  // the OR of all bytes' top bits
     unsigned upper = 0; // how many letters were upper case
+    unsigned hyphen = 0;
+    unsigned doubleHyphen = 0; // "--" somewhere
     for (std::size_t i = 0; i < candidate.size(); ++i) {
         const auto c = static_cast<unsigned char>(candidate[i]);
         const unsigned isUpper = static_cast<unsigned>(c - 'A') < 26 ? 1 : 0;
+        const unsigned isHyphen = c == '-' ? 1 : 0;
         high |= c;
         upper += isUpper;
+        doubleHyphen |= hyphen & isHyphen;
+        hyphen = isHyphen;
         lowered_[i] = static_cast<char>(c + (isUpper << 5));
     }
     const bool ascii = high < 0x80;
@@ -301,8 +306,9 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         hash.reset(); // that of other bytes
     }
     // A label starts with "xn--".
-    const bool encoded = std::string_view(lowered_).starts_with("xn--") ||
-                         std::string_view(lowered_).find(".xn--") != std::string_view::npos;
+    const bool encoded =
+        doubleHyphen != 0 && (std::string_view(lowered_).starts_with("xn--") ||
+                              std::string_view(lowered_).find(".xn--") != std::string_view::npos);
     const std::string_view name = lowered_;
     std::string_view asciiForm = name;
     std::string_view unicodeForm = name;
