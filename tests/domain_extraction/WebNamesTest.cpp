@@ -225,6 +225,41 @@ TEST(WebNames, SameResultWherePiecesAreCut) {
     }
 }
 
+TEST(WebNames, MailAndWebAddressesReadAtOnceAgreeWithTheWordReader) {
+    // Whole, each word is read at once where its form allows; cut after its first byte it
+    // is read by the word reader. Each with what it must give.
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"john.doe@Example.COM", "example.com\n"},
+        {"@example.com", "example.com\n"},
+        {"a.b@", ""},
+        {"a@b.", ""},
+        {"readme.md@setup.py", "setup.py\n"},
+        {"x@y@example.com", "example.com\n"},
+        {"http://example.com", "example.com\n"},
+        {"HTTP://Example.com/x/readme.md", "example.com\n"},
+        {"ftp://a.b.example.org?q=x.com", "a.b.example.org\n"},
+        {"hxxps://example.com#top.net", "example.com\n"},
+        {"https://example.com\\dir\\f.com", "example.com\n"},
+        {"https://example.com/(dot)x[.]net", "example.com\n"},
+        {"web.de://example.com/", "web.de\nexample.com\n"},
+        {"1http://example.com/a.org", ""},
+        {"abcdefghijklmnopq://example.com/", ""},
+        {"http://example.com:8080/", "example.com\n"},
+        {"http://user@example.com/", "example.com\n"},
+        {"http:///example.com", ""},
+        {"http://example.com/a\u00A0b.org", "example.com\nb.org\n"},
+        {"http://example.com/\u00E9.org", "example.com\n"},
+    };
+    for (const auto& [word, hosts] : cases) {
+        for (const std::string& text : {std::string(word), "x " + std::string(word) + " y",
+                                        std::string(50, 'z') + " " + std::string(word) + "."}) {
+            EXPECT_EQ(HostsOf(text), hosts) << text;
+            EXPECT_EQ(HostsInPieces(std::string_view(text), {text.find(word) + 1}), hosts)
+                << "cut: " << text;
+        }
+    }
+}
+
 TEST(WebNames, LongWordsAreReadWithBoundedHolding) {
     // Longer than what is held of a word before it is read as it comes.
     const std::string letters(10000, 'a');

@@ -35,6 +35,7 @@ struct WordMasks {
     std::uint64_t maker; ///< a dot maker
     std::uint64_t plain; ///< a name character or '.'
     std::uint64_t dot;   ///< '.'
+    std::uint64_t high;  ///< 0x80 or more: part of a non-ASCII character
 };
 
 #if defined(DOMAIN_EXTRACTION_SSE2)
@@ -54,7 +55,7 @@ template <const detail::ByteRuns& Runs> unsigned Mask16(__m128i x) noexcept {
 
 /// Classifies the 64 bytes at p (all of them must be readable).
 WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
-    WordMasks m{0, 0, 0, 0};
+    WordMasks m{0, 0, 0, 0, 0};
     for (unsigned i = 0; i < 4; ++i) {
         const __m128i x =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::size_t{16} * i));
@@ -62,6 +63,7 @@ WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
         m.end |= std::uint64_t{Mask16<WordEndRuns>(x)} << shift;
         m.maker |= std::uint64_t{Mask16<DotMakerRuns>(x)} << shift;
         m.plain |= std::uint64_t{Mask16<PlainRuns>(x)} << shift;
+        m.high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(x))} << shift;
         m.dot |= std::uint64_t{static_cast<unsigned>(
                      _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))))}
                  << shift;
@@ -72,12 +74,13 @@ WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
 #else
 
 WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
-    WordMasks m{0, 0, 0, 0};
+    WordMasks m{0, 0, 0, 0, 0};
     for (unsigned i = 0; i < detail::BlockSize; ++i) {
         m.end |= std::uint64_t{IsWordEndByte(p[i])} << i;
         m.maker |= std::uint64_t{IsDotMakerByte(p[i])} << i;
         m.plain |= std::uint64_t{IsPlainByte(p[i])} << i;
         m.dot |= std::uint64_t{p[i] == '.'} << i;
+        m.high |= std::uint64_t{p[i] >= 0x80} << i;
     }
     return m;
 }
@@ -141,7 +144,7 @@ InClass(__m256i x, const detail::NibbleTables& t, std::uint8_t bits) noexcept {
 
 /// The same masks with AVX2.
 __attribute__((target("avx2"))) inline WordMasks ClassifyWordsAvx2(const std::uint8_t* p) noexcept {
-    WordMasks m{0, 0, 0, 0};
+    WordMasks m{0, 0, 0, 0, 0};
     for (unsigned half = 0; half < 2; ++half) {
         const __m256i x =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + std::size_t{32} * half));
@@ -149,6 +152,7 @@ __attribute__((target("avx2"))) inline WordMasks ClassifyWordsAvx2(const std::ui
         m.end |= InClass(x, Nibbles.endsAndMakers, Nibbles.endBits) << shift;
         m.maker |= InClass(x, Nibbles.endsAndMakers, Nibbles.makerBits) << shift;
         m.plain |= InClass(x, Nibbles.plain, Nibbles.plainBits) << shift;
+        m.high |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(x))} << shift;
     }
     m.dot = m.maker & m.plain; // '.' is the only dot maker that names hold
     return m;
@@ -174,6 +178,7 @@ template <bool Wide> WordMasks ClassifyWords(const std::uint8_t* p, std::size_t 
         m.maker &= valid;
         m.plain &= valid;
         m.dot &= valid;
+        m.high &= valid;
     }
     return m;
 }
@@ -296,6 +301,43 @@ struct WebNameCollector::Impl {
         }
     }
 
+    /// Reads a word block[s, e) of one of the commonest forms that are not bare names, as
+    /// the reader would but at once: a mail address (name@name) and a web address
+    /// (scheme://name, then nothing or an ASCII path or query). Returns false, having read
+    /// nothing, for any other word.
+    bool readCommonForm(const std::uint8_t* block, const WordMasks& m, unsigned s, unsigned e) {
+        const std::uint64_t marks = Bits(s, e) & ~m.plain;
+        const auto first = static_cast<unsigned>(std::countr_zero(marks));
+        if (marks == std::uint64_t{1} << first && block[first] == '@') {
+            // The local part is never listed.
+            judge.consider(View(block + first + 1, e - first - 1), detail::Evidence::Address);
+            return true;
+        }
+        const auto isLetter = [](std::uint8_t b) {
+            return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+        };
+        constexpr unsigned MaxSchemeBytes = 16;
+        const unsigned host = first + 3;
+        if (first == s || first - s > MaxSchemeBytes || !isLetter(block[s]) || host >= e ||
+            block[first] != ':' || block[first + 1] != '/' || block[first + 2] != '/') {
+            return false;
+        }
+        const std::uint64_t afterHost = marks & Bits(host, e);
+        const unsigned hostEnd =
+            afterHost != 0 ? static_cast<unsigned>(std::countr_zero(afterHost)) : e;
+        const auto isPath = [](std::uint8_t b) {
+            return b == '/' || b == '\\' || b == '?' || b == '#';
+        };
+        // A non-ASCII character in the path may be a space that starts another word.
+        if (hostEnd == host || (hostEnd < e && !isPath(block[hostEnd])) ||
+            (m.high & Bits(hostEnd, e)) != 0) {
+            return false;
+        }
+        judge.consider(View(block + s, first - s), detail::Evidence::Bare);
+        judge.consider(View(block + host, hostEnd - host), detail::Evidence::Address);
+        return true;
+    }
+
     /// Finds and judges the words of p[from, size); a word starts at `from`.
     void scan(const std::uint8_t* p, std::size_t from, std::size_t size) {
 #if defined(DOMAIN_EXTRACTION_AVX2)
@@ -337,9 +379,11 @@ struct WebNameCollector::Impl {
                     const std::uint64_t span = Bits(s, e);
                     const std::uint64_t inner = e - s > 2 ? Bits(s + 1, e - 1) : 0;
                     const std::uint64_t last = std::uint64_t{1} << (e - 1);
-                    word(p, start, at + e, size,
-                         {(m.plain & span) == span, (m.dot & inner) != 0,
-                          (m.maker & span) == last && (m.dot & last) != 0});
+                    const WordShape shape{(m.plain & span) == span, (m.dot & inner) != 0,
+                                          (m.maker & span) == last && (m.dot & last) != 0};
+                    if (shape.plain || shape.finalDotOnly || !readCommonForm(p + at, m, s, e)) {
+                        word(p, start, at + e, size, shape);
+                    }
                     makers &= Bits(e, 64);
                     continue;
                 }
