@@ -338,6 +338,19 @@ struct WebNameCollector::Impl {
         return true;
     }
 
+    /// A whole word with a dot maker at bits [s, e) of the block at p[at], classified as `m`.
+    void wordInBlock(const std::uint8_t* p, std::size_t at, const WordMasks& m, unsigned s,
+                     unsigned e, std::size_t size) {
+        const std::uint64_t span = Bits(s, e);
+        const std::uint64_t inner = e - s > 2 ? Bits(s + 1, e - 1) : 0;
+        const std::uint64_t last = std::uint64_t{1} << (e - 1);
+        const WordShape shape{(m.plain & span) == span, (m.dot & inner) != 0,
+                              (m.maker & span) == last && (m.dot & last) != 0};
+        if (shape.plain || shape.finalDotOnly || !readCommonForm(p + at, m, s, e)) {
+            word(p, at + s, at + e, size, shape);
+        }
+    }
+
     /// Finds and judges the words of p[from, size); a word starts at `from`.
     void scan(const std::uint8_t* p, std::size_t from, std::size_t size) {
 #if defined(DOMAIN_EXTRACTION_AVX2)
@@ -374,16 +387,8 @@ struct WebNameCollector::Impl {
                 const std::uint64_t endsAfter = m.end & Bits(k + 1, 64);
                 if (endsAfter != 0 && start >= at) {
                     // The whole word lies in this block.
-                    const auto s = static_cast<unsigned>(start - at);
                     const auto e = static_cast<unsigned>(std::countr_zero(endsAfter));
-                    const std::uint64_t span = Bits(s, e);
-                    const std::uint64_t inner = e - s > 2 ? Bits(s + 1, e - 1) : 0;
-                    const std::uint64_t last = std::uint64_t{1} << (e - 1);
-                    const WordShape shape{(m.plain & span) == span, (m.dot & inner) != 0,
-                                          (m.maker & span) == last && (m.dot & last) != 0};
-                    if (shape.plain || shape.finalDotOnly || !readCommonForm(p + at, m, s, e)) {
-                        word(p, start, at + e, size, shape);
-                    }
+                    wordInBlock(p, at, m, static_cast<unsigned>(start - at), e, size);
                     makers &= Bits(e, 64);
                     continue;
                 }
@@ -395,12 +400,18 @@ struct WebNameCollector::Impl {
                     readFrom(p, start, size);
                     return;
                 }
-                const bool innerDot =
-                    end - start > 2 && std::find(p + start + 1, p + end - 1, '.') != p + end - 1;
-                const auto* const firstMaker = std::find_if(p + start, p + end, IsDotMakerByte);
-                word(p, start, end, size,
-                     {std::all_of(p + start, p + end, IsPlainByte), innerDot,
-                      firstMaker == p + end - 1 && *firstMaker == '.'});
+                if (end - start < detail::BlockSize && start + detail::BlockSize <= size) {
+                    // Seen as a block of its own, the word is judged by masks as above.
+                    wordInBlock(p, start, ClassifyWords<Wide>(p + start, detail::BlockSize), 0,
+                                static_cast<unsigned>(end - start), size);
+                } else {
+                    const bool innerDot = end - start > 2 &&
+                                          std::find(p + start + 1, p + end - 1, '.') != p + end - 1;
+                    const auto* const firstMaker = std::find_if(p + start, p + end, IsDotMakerByte);
+                    word(p, start, end, size,
+                         {std::all_of(p + start, p + end, IsPlainByte), innerDot,
+                          firstMaker == p + end - 1 && *firstMaker == '.'});
+                }
                 at = end + 1;
                 wordStart = at;
                 crossed = true;
