@@ -147,6 +147,9 @@ const Case kCaseAndUnicode[] = {
     {"UnicodeNames", "münchen.de пример.рф", "münchen.de\nпример.рф\n"},
     {"UnicodeCaseFolded", "MÜNCHEN.DE münchen.de", "münchen.de\n"},
     {"EncodedFormShownInUnicode", "XN--MNCHEN-3YA.DE münchen.de", "münchen.de\n"},
+    // "--" across the eighth and ninth bytes, and across the 16th and 17th.
+    {"EncodedLabelFurtherOn", "abcd.XN--Mnchen-3ya.DE abcdefghijkl.XN--MNCHEN-3YA.de",
+     "abcd.münchen.de\nabcdefghijkl.münchen.de\n"},
     {"DecomposedInputComposed", "mu\xCC\x88nchen.de", "münchen.de\n"},
     {"EmojiIsPunctuation", "😀example.com", "example.com\n"},
 };
