@@ -147,6 +147,9 @@ const Case kCaseAndUnicode[] = {
     {"UnicodeNames", "münchen.de пример.рф", "münchen.de\nпример.рф\n"},
     {"UnicodeCaseFolded", "MÜNCHEN.DE münchen.de", "münchen.de\n"},
     {"EncodedFormShownInUnicode", "XN--MNCHEN-3YA.DE münchen.de", "münchen.de\n"},
+    // "--" across the eighth and ninth bytes, and across the 16th and 17th.
+    {"EncodedLabelFurtherOn", "abcd.XN--Mnchen-3ya.DE abcdefghijkl.XN--MNCHEN-3YA.de",
+     "abcd.münchen.de\nabcdefghijkl.münchen.de\n"},
     {"DecomposedInputComposed", "mu\xCC\x88nchen.de", "münchen.de\n"},
     {"EmojiIsPunctuation", "😀example.com", "example.com\n"},
 };
@@ -221,6 +224,41 @@ TEST(WebNames, SameResultWherePiecesAreCut) {
         for (std::size_t cut = 1; cut < wide.size(); ++cut) {
             EXPECT_EQ(HostsInPieces(std::u16string_view(wide), {cut}), whole)
                 << "UTF-16 cut at " << cut;
+        }
+    }
+}
+
+TEST(WebNames, MailAndWebAddressesReadAtOnceAgreeWithTheWordReader) {
+    // Whole, each word is read at once where its form allows; cut after its first byte it
+    // is read by the word reader. Each with what it must give.
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"john.doe@Example.COM", "example.com\n"},
+        {"@example.com", "example.com\n"},
+        {"a.b@", ""},
+        {"a@b.", ""},
+        {"readme.md@setup.py", "setup.py\n"},
+        {"x@y@example.com", "example.com\n"},
+        {"http://example.com", "example.com\n"},
+        {"HTTP://Example.com/x/readme.md", "example.com\n"},
+        {"ftp://a.b.example.org?q=x.com", "a.b.example.org\n"},
+        {"hxxps://example.com#top.net", "example.com\n"},
+        {"https://example.com\\dir\\f.com", "example.com\n"},
+        {"https://example.com/(dot)x[.]net", "example.com\n"},
+        {"web.de://example.com/", "web.de\nexample.com\n"},
+        {"1http://example.com/a.org", ""},
+        {"abcdefghijklmnopq://example.com/", ""},
+        {"http://example.com:8080/", "example.com\n"},
+        {"http://user@example.com/", "example.com\n"},
+        {"http:///example.com", ""},
+        {"http://example.com/a\u00A0b.org", "example.com\nb.org\n"},
+        {"http://example.com/\u00E9.org", "example.com\n"},
+    };
+    for (const auto& [word, hosts] : cases) {
+        for (const std::string& text : {std::string(word), "x " + std::string(word) + " y",
+                                        std::string(50, 'z') + " " + std::string(word) + "."}) {
+            EXPECT_EQ(HostsOf(text), hosts) << text;
+            EXPECT_EQ(HostsInPieces(std::string_view(text), {text.find(word) + 1}), hosts)
+                << "cut: " << text;
         }
     }
 }

@@ -196,8 +196,12 @@ bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
     return psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0;
 }
 
-void HostJudge::keep(std::string_view ascii, std::string_view unicode) {
+void HostJudge::keep(std::string_view ascii, std::string_view unicode,
+                     std::optional<std::uint64_t> asciiHash) {
     std::string_view shown = options_.ascii ? ascii : unicode;
+    if (shown.data() != ascii.data() || shown.size() != ascii.size()) {
+        asciiHash.reset();
+    }
     if (options_.registrableOnly) {
         scratch_.assign(ascii);
         const char* registrable = psl_registrable_domain(psl_, scratch_.c_str());
@@ -215,8 +219,9 @@ void HostJudge::keep(std::string_view ascii, std::string_view unicode) {
             }
         }
         shown.remove_prefix(from == std::string_view::npos ? 0 : from + 1);
+        asciiHash.reset();
     }
-    const std::uint64_t hash = NameSet::Hash(shown.data(), shown.size());
+    const std::uint64_t hash = asciiHash ? *asciiHash : NameSet::Hash(shown.data(), shown.size());
     kept_.prefetch(hash);
     if (queueSize_ >= NameAhead) {
         kept_.prefetchName(queuedHash_[(queueHead_ + queueSize_ - NameAhead) % QueueLength]);
@@ -262,7 +267,7 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         return;
     }
     if (candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
-        judge(candidate, evidence);
+        judge(candidate, evidence, std::nullopt);
         return;
     }
     const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
@@ -272,25 +277,57 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         (recent.outcome != TakenForAFileName || evidence == Evidence::Bare)) {
         return; // the same outcome again, and nothing new to keep
     }
-    const Outcome outcome = judge(candidate, evidence);
+    const Outcome outcome = judge(candidate, evidence, hash);
     recent.hash = hash;
     recent.length = static_cast<std::uint8_t>(candidate.size());
     recent.outcome = outcome;
     std::memcpy(recent.bytes.data(), candidate.data(), candidate.size());
 }
 
-HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence) {
+HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence,
+                                    std::optional<std::uint64_t> hash) {
     lowered_.resize(candidate.size());
-    bool ascii = true;
-    bool encoded = false; // a label starts with "xn--"
-    for (std::size_t i = 0; i < candidate.size(); ++i) {
-        const char c = candidate[i];
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        lowered_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        encoded =
-            encoded || (c == '-' && i >= 3 && lowered_[i - 1] == '-' && lowered_[i - 2] == 'n' &&
-                        lowered_[i - 3] == 'x' && (i == 3 || lowered_[i - 4] == '.'));
+    // Eight bytes at a time, each flag in the top bit of its byte.
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Tops = Ones * 0x80;
+    std::uint64_t high = 0;         // the top bits of all bytes
+    std::uint64_t upper = 0;        // letters in upper case
+    std::uint64_t doubleHyphen = 0; // "--" somewhere
+    std::uint64_t hyphenBefore = 0; // the byte before this word's first is '-'
+    std::size_t i = 0;
+    for (; i + 8 <= candidate.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, candidate.data() + i, 8);
+        const std::uint64_t low = x & ~Tops;
+        const std::uint64_t upperHere =
+            (low + Ones * (0x80 - 'A')) & ~(low + Ones * (0x80 - 'Z' - 1)) & ~x & Tops;
+        const std::uint64_t y = x ^ (Ones * '-');
+        const std::uint64_t hyphens = ~(((y & ~Tops) + ~Tops) | y) & Tops;
+        doubleHyphen |= (hyphens & (hyphens << 8)) | (hyphens & hyphenBefore);
+        hyphenBefore = (hyphens >> 56) & 0x80;
+        high |= x;
+        upper |= upperHere;
+        x |= upperHere >> 2; // 'A' + 0x20 is 'a'
+        std::memcpy(lowered_.data() + i, &x, 8);
     }
+    for (; i < candidate.size(); ++i) {
+        const auto c = static_cast<unsigned char>(candidate[i]);
+        const bool isUpper = c >= 'A' && c <= 'Z';
+        const std::uint64_t isHyphen = c == '-' ? 0x80 : 0;
+        high |= c;
+        upper |= isUpper ? 1 : 0;
+        doubleHyphen |= hyphenBefore & isHyphen;
+        hyphenBefore = isHyphen;
+        lowered_[i] = static_cast<char>(isUpper ? c + 32 : c);
+    }
+    const bool ascii = (high & Tops) == 0;
+    if (upper != 0) {
+        hash.reset(); // that of other bytes
+    }
+    // A label starts with "xn--".
+    const bool encoded =
+        doubleHyphen != 0 && (std::string_view(lowered_).starts_with("xn--") ||
+                              std::string_view(lowered_).find(".xn--") != std::string_view::npos);
     const std::string_view name = lowered_;
     std::string_view asciiForm = name;
     std::string_view unicodeForm = name;
@@ -314,7 +351,7 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         looksLikeFileName(asciiForm, suffix)) {
         return TakenForAFileName;
     }
-    keep(asciiForm, unicodeForm);
+    keep(asciiForm, unicodeForm, asciiForm.data() == name.data() ? hash : std::nullopt);
     return Kept;
 }
 

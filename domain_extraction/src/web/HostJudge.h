@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,7 +65,8 @@ private:
     static constexpr std::size_t RecentSlots = 2048;
     enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName };
 
-    Outcome judge(std::string_view candidate, Evidence evidence);
+    /// `hash`: the candidate's hash (NameSet::Hash), if known.
+    Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);
     /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
     /// common file extension.
     enum TopLevel : std::uint8_t { Unknown = 1, Known, KnownFileExtension };
@@ -83,7 +85,9 @@ private:
     TopLevel judgeTopLevel(std::string_view label);
     const IdnVerdict& judgeIdn(std::string_view lowered);
     bool looksLikeFileName(std::string_view ascii, TopLevel suffix);
-    void keep(std::string_view ascii, std::string_view unicode);
+    /// `asciiHash`: the hash of `ascii`, if known.
+    void keep(std::string_view ascii, std::string_view unicode,
+              std::optional<std::uint64_t> asciiHash);
 
     WebNameOptions options_;
     const psl_ctx_st* psl_ = nullptr;

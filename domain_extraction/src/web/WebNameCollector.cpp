@@ -1,13 +1,12 @@
+#include "../ByteClass.h"
 #include "HostJudge.h"
 #include "WordReader.h"
 #include "domain_extraction/WebNames.h"
 
-#include <cstring>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace domain_extraction {
 namespace {
@@ -16,52 +15,197 @@ namespace {
 /// read as it comes, so that memory stays bounded whatever the words.
 constexpr std::size_t MaxHeldBytes = 4096;
 
+constexpr bool IsWordEndByte(std::uint8_t b) noexcept {
+    return detail::WordEnds[b];
+}
+
 /// Bytes without which a word holds no dot, so no host: '.', the openers of defanged dots
 /// and the lead bytes of the ideographic and full-width full stops.
-bool IsDotMaker(unsigned char b) noexcept {
+constexpr bool IsDotMakerByte(std::uint8_t b) noexcept {
     return b == '.' || b == '[' || b == '(' || b == '{' || b == 0xE3 || b == 0xEF;
 }
 
-/// The first dot maker in p[from, size), or `size`.
-std::size_t FindDotMaker(const unsigned char* p, std::size_t from, std::size_t size) noexcept {
-    std::size_t i = from;
-#if defined(__SSE2__)
-    const __m128i dot = _mm_set1_epi8('.');
-    const __m128i bracket = _mm_set1_epi8('[');
-    const __m128i paren = _mm_set1_epi8('(');
-    const __m128i brace = _mm_set1_epi8('{');
-    const __m128i cjk = _mm_set1_epi8(static_cast<char>(0xE3));
-    const __m128i wide = _mm_set1_epi8(static_cast<char>(0xEF));
-    for (; i + 16 <= size; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dot), _mm_cmpeq_epi8(v, bracket)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, paren), _mm_cmpeq_epi8(v, brace))),
-            _mm_or_si128(_mm_cmpeq_epi8(v, cjk), _mm_cmpeq_epi8(v, wide)));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0) {
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+constexpr bool IsPlainByte(std::uint8_t b) noexcept {
+    return detail::NameOrDot[b];
+}
+
+/// One bit per byte of a block of up to 64 bytes (bit i for byte i).
+struct WordMasks {
+    std::uint64_t end;   ///< ends a word
+    std::uint64_t maker; ///< a dot maker
+    std::uint64_t plain; ///< a name character or '.'
+    std::uint64_t dot;   ///< '.'
+    std::uint64_t high;  ///< 0x80 or more: part of a non-ASCII character
+};
+
+#if defined(DOMAIN_EXTRACTION_SSE2)
+
+constexpr detail::ByteRuns WordEndRuns = detail::RunsOf(IsWordEndByte);
+constexpr detail::ByteRuns DotMakerRuns = detail::RunsOf(IsDotMakerByte);
+constexpr detail::ByteRuns PlainRuns = detail::RunsOf(IsPlainByte);
+static_assert(WordEndRuns.count <= std::size(detail::ByteRuns{}.runs) &&
+                  DotMakerRuns.count <= std::size(detail::ByteRuns{}.runs) &&
+                  PlainRuns.count <= std::size(detail::ByteRuns{}.runs),
+              "the word rules need more runs than ByteRuns holds");
+
+template <const detail::ByteRuns& Runs> unsigned Mask16(__m128i x) noexcept {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(detail::InRuns<Runs>(x, std::make_index_sequence<Runs.count>())));
+}
+
+/// Classifies the 64 bytes at p (all of them must be readable).
+WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
+    WordMasks m{0, 0, 0, 0, 0};
+    for (unsigned i = 0; i < 4; ++i) {
+        const __m128i x =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::size_t{16} * i));
+        const unsigned shift = 16 * i;
+        m.end |= std::uint64_t{Mask16<WordEndRuns>(x)} << shift;
+        m.maker |= std::uint64_t{Mask16<DotMakerRuns>(x)} << shift;
+        m.plain |= std::uint64_t{Mask16<PlainRuns>(x)} << shift;
+        m.high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(x))} << shift;
+        m.dot |= std::uint64_t{static_cast<unsigned>(
+                     _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))))}
+                 << shift;
+    }
+    return m;
+}
+
+#else
+
+WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
+    WordMasks m{0, 0, 0, 0, 0};
+    for (unsigned i = 0; i < detail::BlockSize; ++i) {
+        m.end |= std::uint64_t{IsWordEndByte(p[i])} << i;
+        m.maker |= std::uint64_t{IsDotMakerByte(p[i])} << i;
+        m.plain |= std::uint64_t{IsPlainByte(p[i])} << i;
+        m.dot |= std::uint64_t{p[i] == '.'} << i;
+        m.high |= std::uint64_t{p[i] >= 0x80} << i;
+    }
+    return m;
+}
+
+#endif
+
+#if defined(DOMAIN_EXTRACTION_AVX2)
+
+/// The word classes as nibble tables (see detail::NibbleTables): word ends and dot makers
+/// in one pair, name characters in another.
+struct WordNibbles {
+    detail::NibbleTables endsAndMakers;
+    std::uint8_t endBits = 0;
+    std::uint8_t makerBits = 0;
+    detail::NibbleTables plain;
+    std::uint8_t plainBits = 0;
+};
+
+constexpr WordNibbles MakeWordNibbles() {
+    WordNibbles t;
+    t.endBits = detail::AddNibbleClass(t.endsAndMakers, IsWordEndByte);
+    t.makerBits = detail::AddNibbleClass(t.endsAndMakers, IsDotMakerByte);
+    t.plainBits = detail::AddNibbleClass(t.plain, IsPlainByte);
+    return t;
+}
+
+constexpr WordNibbles Nibbles = MakeWordNibbles();
+static_assert(Nibbles.endsAndMakers.bitsUsed <= 8 && Nibbles.plain.bitsUsed <= 8,
+              "the word rules need more than the 8 bits of one table pair");
+
+constexpr bool WordNibblesFollowTheRules() {
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned c = Nibbles.endsAndMakers.low[b & 15] & Nibbles.endsAndMakers.high[b >> 4];
+        const unsigned n = Nibbles.plain.low[b & 15] & Nibbles.plain.high[b >> 4];
+        const auto byte = static_cast<std::uint8_t>(b);
+        if (((c & Nibbles.endBits) != 0) != IsWordEndByte(byte) ||
+            ((c & Nibbles.makerBits) != 0) != IsDotMakerByte(byte) ||
+            ((n & Nibbles.plainBits) != 0) != IsPlainByte(byte)) {
+            return false;
         }
     }
+    return true;
+}
+static_assert(WordNibblesFollowTheRules());
+
+/// The bytes of x whose classes, looked up in the table pair, share a bit with `bits`.
+__attribute__((target("avx2"))) inline std::uint64_t
+InClass(__m256i x, const detail::NibbleTables& t, std::uint8_t bits) noexcept {
+    const __m256i low =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.low)));
+    const __m256i high =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.high)));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i c = _mm256_and_si256(
+        _mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble)),
+        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)));
+    const __m256i none = _mm256_cmpeq_epi8(
+        _mm256_and_si256(c, _mm256_set1_epi8(static_cast<char>(bits))), _mm256_setzero_si256());
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
+}
+
+/// The same masks with AVX2.
+__attribute__((target("avx2"))) inline WordMasks ClassifyWordsAvx2(const std::uint8_t* p) noexcept {
+    WordMasks m{0, 0, 0, 0, 0};
+    for (unsigned half = 0; half < 2; ++half) {
+        const __m256i x =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + std::size_t{32} * half));
+        const unsigned shift = 32 * half;
+        m.end |= InClass(x, Nibbles.endsAndMakers, Nibbles.endBits) << shift;
+        m.maker |= InClass(x, Nibbles.endsAndMakers, Nibbles.makerBits) << shift;
+        m.plain |= InClass(x, Nibbles.plain, Nibbles.plainBits) << shift;
+        m.high |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(x))} << shift;
+    }
+    m.dot = m.maker & m.plain; // '.' is the only dot maker that names hold
+    return m;
+}
+
 #endif
-    for (; i < size; ++i) {
-        if (IsDotMaker(p[i])) {
-            return i;
+
+/// Classifies the n <= 64 bytes at p; the masks hold no bit at or past n.
+template <bool Wide> WordMasks ClassifyWords(const std::uint8_t* p, std::size_t n) noexcept {
+    std::uint8_t block[detail::BlockSize] = {};
+    if (n != detail::BlockSize) {
+        std::copy(p, p + n, block);
+        p = block;
+    }
+#if defined(DOMAIN_EXTRACTION_AVX2)
+    WordMasks m = Wide ? ClassifyWordsAvx2(p) : ClassifyWords(p);
+#else
+    WordMasks m = ClassifyWords(p);
+#endif
+    if (n != detail::BlockSize) {
+        const std::uint64_t valid = (std::uint64_t{1} << n) - 1;
+        m.end &= valid;
+        m.maker &= valid;
+        m.plain &= valid;
+        m.dot &= valid;
+        m.high &= valid;
+    }
+    return m;
+}
+
+/// The first byte in p[from, size) that ends a word, or `size`.
+template <bool Wide>
+std::size_t FindWordEnd(const std::uint8_t* p, std::size_t from, std::size_t size) noexcept {
+    for (std::size_t at = from; at < size; at += detail::BlockSize) {
+        const std::size_t n = std::min(detail::BlockSize, size - at);
+        const std::uint64_t ends = ClassifyWords<Wide>(p + at, n).end;
+        if (ends != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(ends));
         }
     }
     return size;
 }
 
-/// Where the word that holds p[at] starts, looking back no further than `from`.
-std::size_t FindWordStart(const unsigned char* p, std::size_t from, std::size_t at) noexcept {
-    while (at > from && !detail::IsWordEnd(p[at - 1])) {
-        --at;
-    }
-    return at;
+std::string_view View(const std::uint8_t* p, std::size_t size) {
+    return {reinterpret_cast<const char*>(p), size};
 }
 
-std::string_view View(const unsigned char* p, std::size_t size) {
-    return {reinterpret_cast<const char*>(p), size};
+/// Bits [from, to) of a mask, 0 <= from <= to <= 64.
+constexpr std::uint64_t Bits(unsigned from, unsigned to) noexcept {
+    const auto below = [](unsigned bit) {
+        return bit == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bit) - 1;
+    };
+    return below(to) & ~below(from);
 }
 
 } // namespace
@@ -69,11 +213,16 @@ std::string_view View(const unsigned char* p, std::size_t size) {
 struct WebNameCollector::Impl {
     explicit Impl(WebNameOptions options)
         : judge(options)
-        , reader(judge) {}
+        , reader(judge) {
+#if defined(DOMAIN_EXTRACTION_AVX2)
+        wide = detail::HasAvx2();
+#endif
+    }
 
-    /// Words without a dot maker are skipped at the speed of the scan; only the others
+    /// The bytes are classified 64 at a time: words without a dot maker are never visited,
+    /// words of name characters and dots alone go to the judge whole, and only the others
     /// are read byte by byte.
-    void feed(const unsigned char* p, std::size_t size) {
+    void feed(const std::uint8_t* p, std::size_t size) {
         std::size_t i = 0;
         if (reading) {
             const std::size_t end = reader.feed(View(p, size));
@@ -83,52 +232,201 @@ struct WebNameCollector::Impl {
             reader.endWord();
             reading = false;
             i = end + 1;
+        } else if (!held.empty()) {
+            i = continueHeld(p, size);
+            if (i == size) {
+                return;
+            }
         }
-        while (i < size) {
-            const std::size_t maker = FindDotMaker(p, i, size);
-            if (maker == size) {
-                const std::size_t start = FindWordStart(p, i, size);
-                if (start > i) {
-                    held.clear(); // the held word ended without a dot maker
-                }
-                held.append(View(p + start, size - start));
-                if (held.size() > MaxHeldBytes) {
-                    reader.feed(held);
-                    held.clear();
-                    reading = true;
-                }
-                return;
+        scan(p, i, size);
+    }
+
+    /// Goes on with the word held from earlier pieces; returns where the next word may
+    /// start, or `size` when this piece holds no more.
+    std::size_t continueHeld(const std::uint8_t* p, std::size_t size) {
+        const std::size_t end = FindWordEnd<false>(p, 0, size);
+        const auto* const maker = std::find_if(p, p + end, IsDotMakerByte);
+        if (maker == p + end) {
+            if (end < size) {
+                held.clear(); // the held word ended without a dot maker
+                return end + 1;
             }
-            const std::size_t start = FindWordStart(p, i, maker);
-            if (start > i || held.empty()) {
-                held.clear();
-                // The word is here whole from its start: two shortcuts for the common words.
-                if (p[maker] == '.' && maker + 1 < size && detail::IsWordEnd(p[maker + 1])) {
-                    // Its only dot ends it ("word."): it holds no host.
-                    i = maker + 2;
+            hold(p, size);
+            return size;
+        }
+        reader.feed(held);
+        held.clear();
+        return readFrom(p, 0, size);
+    }
+
+    /// Reads the word that starts at p[start] with the reader; returns where the next word
+    /// may start, or `size` when the word goes on in the next piece.
+    std::size_t readFrom(const std::uint8_t* p, std::size_t start, std::size_t size) {
+        const std::size_t end = start + reader.feed(View(p + start, size - start));
+        if (end == size) {
+            reading = true;
+            return size;
+        }
+        reader.endWord();
+        return end + 1;
+    }
+
+    /// Keeps the unfinished last word of a piece, which holds no dot maker yet.
+    void hold(const std::uint8_t* p, std::size_t size) {
+        held.append(View(p, size));
+        if (held.size() > MaxHeldBytes) {
+            reader.feed(held);
+            held.clear();
+            reading = true;
+        }
+    }
+
+    /// What the masks of a whole word show.
+    struct WordShape {
+        bool plain;        ///< name characters and dots only
+        bool innerDot;     ///< a dot other than at its ends
+        bool finalDotOnly; ///< its only dot maker is a '.' that ends it ("word.", "(word).")
+    };
+
+    /// A whole word p[start, end), ended by p[end], with a dot maker.
+    void word(const std::uint8_t* p, std::size_t start, std::size_t end, std::size_t size,
+              WordShape shape) {
+        if (shape.plain) {
+            // The word is one bare name, and none at all when its only dots are at its ends.
+            if (shape.innerDot) {
+                judge.consider(View(p + start, end - start), detail::Evidence::Bare);
+            }
+        } else if (!shape.finalDotOnly) {
+            readFrom(p, start, size);
+        }
+    }
+
+    /// Reads a word block[s, e) of one of the commonest forms that are not bare names, as
+    /// the reader would but at once: a mail address (name@name) and a web address
+    /// (scheme://name, then nothing or an ASCII path or query). Returns false, having read
+    /// nothing, for any other word.
+    bool readCommonForm(const std::uint8_t* block, const WordMasks& m, unsigned s, unsigned e) {
+        const std::uint64_t marks = Bits(s, e) & ~m.plain;
+        const auto first = static_cast<unsigned>(std::countr_zero(marks));
+        if (marks == std::uint64_t{1} << first && block[first] == '@') {
+            // The local part is never listed.
+            judge.consider(View(block + first + 1, e - first - 1), detail::Evidence::Address);
+            return true;
+        }
+        const auto isLetter = [](std::uint8_t b) {
+            return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+        };
+        constexpr unsigned MaxSchemeBytes = 16;
+        const unsigned host = first + 3;
+        if (first == s || first - s > MaxSchemeBytes || !isLetter(block[s]) || host >= e ||
+            block[first] != ':' || block[first + 1] != '/' || block[first + 2] != '/') {
+            return false;
+        }
+        const std::uint64_t afterHost = marks & Bits(host, e);
+        const unsigned hostEnd =
+            afterHost != 0 ? static_cast<unsigned>(std::countr_zero(afterHost)) : e;
+        const auto isPath = [](std::uint8_t b) {
+            return b == '/' || b == '\\' || b == '?' || b == '#';
+        };
+        // A non-ASCII character in the path may be a space that starts another word.
+        if (hostEnd == host || (hostEnd < e && !isPath(block[hostEnd])) ||
+            (m.high & Bits(hostEnd, e)) != 0) {
+            return false;
+        }
+        judge.consider(View(block + s, first - s), detail::Evidence::Bare);
+        judge.consider(View(block + host, hostEnd - host), detail::Evidence::Address);
+        return true;
+    }
+
+    /// A whole word with a dot maker at bits [s, e) of the block at p[at], classified as `m`.
+    void wordInBlock(const std::uint8_t* p, std::size_t at, const WordMasks& m, unsigned s,
+                     unsigned e, std::size_t size) {
+        const std::uint64_t span = Bits(s, e);
+        const std::uint64_t inner = e - s > 2 ? Bits(s + 1, e - 1) : 0;
+        const std::uint64_t last = std::uint64_t{1} << (e - 1);
+        const WordShape shape{(m.plain & span) == span, (m.dot & inner) != 0,
+                              (m.maker & span) == last && (m.dot & last) != 0};
+        if (shape.plain || shape.finalDotOnly || !readCommonForm(p + at, m, s, e)) {
+            word(p, at + s, at + e, size, shape);
+        }
+    }
+
+    /// Finds and judges the words of p[from, size); a word starts at `from`.
+    void scan(const std::uint8_t* p, std::size_t from, std::size_t size) {
+#if defined(DOMAIN_EXTRACTION_AVX2)
+        if (wide) {
+            scanAvx2(p, from, size);
+            return;
+        }
+#endif
+        scanWith<false>(p, from, size);
+    }
+
+#if defined(DOMAIN_EXTRACTION_AVX2)
+    __attribute__((target("avx2"), flatten)) void scanAvx2(const std::uint8_t* p, std::size_t from,
+                                                           std::size_t size) {
+        scanWith<true>(p, from, size);
+    }
+#endif
+
+    template <bool Wide> void scanWith(const std::uint8_t* p, std::size_t from, std::size_t size) {
+        std::size_t wordStart = from;
+        std::size_t at = from;
+        while (at < size) {
+            const std::size_t n = std::min(detail::BlockSize, size - at);
+            const WordMasks m = ClassifyWords<Wide>(p + at, n);
+            std::uint64_t makers = m.maker;
+            bool crossed = false;
+            while (makers != 0) {
+                const auto k = static_cast<unsigned>(std::countr_zero(makers));
+                const std::uint64_t endsBefore = m.end & Bits(0, k);
+                const std::size_t start =
+                    endsBefore != 0
+                        ? at + 64 - static_cast<std::size_t>(std::countl_zero(endsBefore))
+                        : wordStart;
+                const std::uint64_t endsAfter = m.end & Bits(k + 1, 64);
+                if (endsAfter != 0 && start >= at) {
+                    // The whole word lies in this block.
+                    const auto e = static_cast<unsigned>(std::countr_zero(endsAfter));
+                    wordInBlock(p, at, m, static_cast<unsigned>(start - at), e, size);
+                    makers &= Bits(e, 64);
                     continue;
                 }
-                std::size_t plain = start;
-                while (plain < size && detail::NameOrDot[p[plain]]) {
-                    ++plain;
+                // The word started in an earlier block or goes on past this one.
+                const std::size_t end =
+                    endsAfter != 0 ? at + static_cast<std::size_t>(std::countr_zero(endsAfter))
+                                   : FindWordEnd<Wide>(p, at + n, size);
+                if (end == size) {
+                    readFrom(p, start, size);
+                    return;
                 }
-                if (plain < size && detail::IsWordEnd(p[plain])) {
-                    // Name characters and dots only: the word is one bare name.
-                    judge.consider(View(p + start, plain - start), detail::Evidence::Bare);
-                    i = plain + 1;
-                    continue;
+                if (end - start < detail::BlockSize && start + detail::BlockSize <= size) {
+                    // Seen as a block of its own, the word is judged by masks as above.
+                    wordInBlock(p, start, ClassifyWords<Wide>(p + start, detail::BlockSize), 0,
+                                static_cast<unsigned>(end - start), size);
+                } else {
+                    const bool innerDot = end - start > 2 &&
+                                          std::find(p + start + 1, p + end - 1, '.') != p + end - 1;
+                    const auto* const firstMaker = std::find_if(p + start, p + end, IsDotMakerByte);
+                    word(p, start, end, size,
+                         {std::all_of(p + start, p + end, IsPlainByte), innerDot,
+                          firstMaker == p + end - 1 && *firstMaker == '.'});
                 }
-            } else {
-                reader.feed(held); // the word began in an earlier piece
-                held.clear();
+                at = end + 1;
+                wordStart = at;
+                crossed = true;
+                break;
             }
-            const std::size_t end = start + reader.feed(View(p + start, size - start));
-            if (end == size) {
-                reading = true;
-                return;
+            if (crossed) {
+                continue;
             }
-            reader.endWord();
-            i = end + 1;
+            if (m.end != 0) {
+                wordStart = at + 64 - static_cast<std::size_t>(std::countl_zero(m.end));
+            }
+            at += n;
+        }
+        if (wordStart < size) {
+            hold(p + wordStart, size - wordStart);
         }
     }
 
@@ -142,6 +440,8 @@ struct WebNameCollector::Impl {
 
     detail::HostJudge judge;
     detail::WordReader reader;
+    /// Classifies with AVX2 where the processor has it.
+    bool wide = false;
     bool reading = false; ///< the reader has the start of the current word
     std::string held;     ///< else: the current word so far, which has no dot maker yet
     std::string utf8;     ///< UTF-16 input, converted
