@@ -4,7 +4,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <vector>
 
 // The text is read through toRawText(): every character as the document stores it (only
 // toPlainText() turns no-break spaces and U+2028 into other characters), a block break being
@@ -29,70 +28,6 @@ QString TTextAreaLines::line(int index) const {
     return checked(area_->document()->findBlockByNumber(index).text());
 }
 
-namespace {
-
-// Gathers the text of the lines into pieces of `chunk` units for the sink: block breaks become
-// '\n', and a line above MaxLineLength units stops the reading before any more of it is
-// handed over.
-class TPieceWriter {
-public:
-    TPieceWriter(const std::function<void(QStringView)>& sink, int chunk)
-        : sink_(sink)
-        , piece_(static_cast<std::size_t>(std::max(chunk, 1))) {}
-
-    void put(QStringView run) {
-        for (;;) {
-            const qsizetype lineEnd = run.indexOf(QChar::ParagraphSeparator);
-            const QStringView part = lineEnd < 0 ? run : run.first(lineEnd);
-            lineLength_ += part.size();
-            if (lineLength_ > MaxLineLength) {
-                throw std::runtime_error("Line too long");
-            }
-            copy(part);
-            if (lineEnd < 0) {
-                return;
-            }
-            copy(u"\n");
-            lineLength_ = 0;
-            run = run.sliced(lineEnd + 1);
-        }
-    }
-
-    /// Ends the last line and hands over what is left.
-    void finish() {
-        copy(u"\n");
-        flush();
-    }
-
-private:
-    void copy(QStringView part) {
-        while (!part.isEmpty()) {
-            const auto room = static_cast<qsizetype>(piece_.size() - filled_);
-            const qsizetype taken = std::min(room, part.size());
-            std::copy_n(part.data(), taken, piece_.data() + filled_);
-            filled_ += static_cast<std::size_t>(taken);
-            part = part.sliced(taken);
-            if (filled_ == piece_.size()) {
-                flush();
-            }
-        }
-    }
-
-    void flush() {
-        if (filled_ > 0) {
-            sink_(QStringView(piece_.data(), static_cast<qsizetype>(filled_)));
-            filled_ = 0;
-        }
-    }
-
-    const std::function<void(QStringView)>& sink_;
-    std::vector<QChar> piece_;
-    std::size_t filled_ = 0;
-    qsizetype lineLength_ = 0;
-};
-
-} // namespace
-
 void TTextAreaLines::readPieces(const TPieceSink& sink, int chunk) const {
     const int lines = count();
     if (lines == 0) {
@@ -100,10 +35,40 @@ void TTextAreaLines::readPieces(const TPieceSink& sink, int chunk) const {
     }
     const QTextDocument& doc = *area_->document();
     const QTextBlock last = doc.findBlockByNumber(lines - 1);
-    const QString text = doc.toRawText();
-    TPieceWriter writer(sink, chunk);
-    writer.put(QStringView(text).first(last.position() + last.length() - 1));
-    writer.finish();
+    const qsizetype end = last.position() + last.length() - 1;
+    // The copy is this call's own: its block breaks become '\n' where they stand, and the
+    // pieces are views into it (copying it again into pieces cost Clean about 0.01 of
+    // setPlainText).
+    QString text = doc.toRawText();
+    QChar* units = text.data();
+    const qsizetype piece = std::max(chunk, 1);
+    qsizetype handed = 0;
+    for (qsizetype lineStart = 0;;) {
+        qsizetype lineEnd = QStringView(units, end).indexOf(QChar::ParagraphSeparator, lineStart);
+        if (lineEnd < 0) {
+            lineEnd = end;
+        }
+        if (lineEnd - lineStart > MaxLineLength) {
+            throw std::runtime_error("Line too long");
+        }
+        if (lineEnd < text.size()) {
+            units[lineEnd] = u'\n';
+        }
+        const qsizetype ready = std::min(lineEnd + 1, text.size());
+        for (; ready - handed >= piece; handed += piece) {
+            sink(QStringView(units + handed, piece));
+        }
+        if (lineEnd == end) {
+            if (ready > handed) {
+                sink(QStringView(units + handed, ready - handed));
+            }
+            if (ready == end) {
+                sink(u"\n"); // the text ends with its last line
+            }
+            return;
+        }
+        lineStart = lineEnd + 1;
+    }
 }
 
 QString TTextAreaLines::wholeText() const {
