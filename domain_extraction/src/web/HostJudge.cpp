@@ -31,14 +31,14 @@ constexpr std::string_view FileExtensionTopLevels[] = {
 /// Labels that, second to last before such an ending, make a name a file name
 /// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in).
 constexpr std::string_view FileLikeLabels[] = {
-    "ac",      "am",   "bat",       "c",       "cc",       "cfg",      "conf",    "config",
-    "cpp",     "css",  "csv",       "default", "desktop",  "dirs",     "docs",    "examples",
-    "gz",      "h",    "hh",        "hpp",     "html",     "in",       "ini",     "install",
-    "java",    "js",   "json",      "links",   "local",    "manpages", "md",      "mk",
-    "pc",      "pl",   "pm",        "po",      "postinst", "postrm",   "preinst", "prerm",
-    "py",      "rb",   "rs",        "service", "sh",       "socket",   "spec",    "sql",
-    "symbols", "tar",  "templates", "tex",     "timer",    "triggers", "ts",      "txt",
-    "xml",     "yaml", "yml",       "zip"};
+    "ac",   "am",        "bat",  "c",       "cc",       "cfg",      "conf",    "config",
+    "cpp",  "css",       "csv",  "default", "desktop",  "dirs",     "docs",    "examples",
+    "gz",   "h",         "hh",   "hpp",     "html",     "in",       "ini",     "install",
+    "java", "js",        "json", "links",   "local",    "manpages", "md",      "mk",
+    "pc",   "pl",        "pm",   "po",      "postinst", "postrm",   "preinst", "prerm",
+    "py",   "rb",        "rs",   "service", "sh",       "socket",   "sql",     "symbols",
+    "tar",  "templates", "tex",  "timer",   "triggers", "ts",       "txt",     "xml",
+    "yaml", "yml",       "zip"};
 
 template <std::size_t N>
 bool Contains(const std::string_view (&items)[N], std::string_view item) noexcept {
