@@ -86,18 +86,13 @@ void Report(std::FILE* err, std::string_view subject, std::string_view reason) {
     WriteText(err, line);
 }
 
-/// A reader that has gone away wants no more output: that is no failure to report.
-bool IsQuietWriteError(std::FILE* out, int error) noexcept {
-    return IsReaderGone(out, error);
-}
-
 /// Flushes text written outside the Cleaner; the exit status that follows.
 int FinishOutput(std::FILE* out, std::FILE* err) {
     if (std::fflush(out) == 0) {
         return ExitOk;
     }
     const int error = errno;
-    if (IsQuietWriteError(out, error)) {
+    if (IsReaderGone(out, error)) {
         return ExitOk;
     }
     Report(err, "write error", std::strerror(error));
@@ -272,7 +267,7 @@ private:
     }
 
     bool outputFailed(int error) {
-        if (!IsQuietWriteError(out_, error)) {
+        if (!IsReaderGone(out_, error)) {
             Report(err_, "write error", std::strerror(error));
             status_ = ExitTrouble;
         }
