@@ -422,4 +422,39 @@ TEST(WebNames, AsciiShortcutAgreesWithTheLibrary) {
     }
 }
 
+TEST(WebNames, NamesOfEveryLengthAgreeWithTheLibrary) {
+    // Dots, hyphens and capitals fall at every place of names up to 90 bytes, on both
+    // sides of each 16-byte boundary; none of the endings is a file extension, so bare
+    // names, mail hosts and web hosts are all listed exactly when the libraries accept them.
+    const psl_ctx_t* psl = psl_builtin();
+    ASSERT_NE(psl, nullptr);
+    const std::string_view alphabet = "abcdefgh-.Z1";
+    const std::vector<std::string_view> endings = {".com", ".DE",  ".za",       ".qqq",
+                                                   ".12",  ".-de", ".abcdefghi"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::string name;
+        const std::size_t length = random() % 87;
+        for (std::size_t i = 0; i < length; ++i) {
+            name += alphabet[random() % alphabet.size()];
+        }
+        name += endings[random() % endings.size()];
+        std::string lowered = name;
+        for (char& c : lowered) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        while (!lowered.empty() && lowered.front() == '.') {
+            lowered.erase(0, 1);
+        }
+        while (!lowered.empty() && lowered.back() == '.') {
+            lowered.pop_back();
+        }
+        const std::string expected =
+            !lowered.empty() && IsKnownHost(psl, lowered) ? lowered + "\n" : "";
+        for (const std::string& text : {name, "https://" + name + "/", "me@" + name}) {
+            EXPECT_EQ(HostsOf(text), expected) << text;
+        }
+    }
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include "HostJudge.h"
 
+#include "../ByteClass.h"
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <idn2.h>
@@ -49,6 +52,87 @@ struct FreeString {
     void operator()(char* p) const noexcept { std::free(p); }
 };
 using LibraryString = std::unique_ptr<char, FreeString>;
+
+/// A label of one to eight bytes as one number: its first byte in the lowest eight bits,
+/// zero above its last.
+std::uint64_t LabelKey(std::string_view label) noexcept {
+    std::uint64_t key = 0;
+    for (std::size_t i = label.size(); i-- > 0;) {
+        key = key << 8 | static_cast<unsigned char>(label[i]);
+    }
+    return key;
+}
+
+/// One bit per byte of a short name (bit i for byte i).
+struct NameMasks {
+    std::uint64_t dot = 0;
+    std::uint64_t hyphen = 0;
+    std::uint64_t digit = 0;
+    std::uint64_t upper = 0; ///< an uppercase ASCII letter
+    std::uint64_t host = 0;  ///< a letter, a digit, '-' or '.'
+    std::uint64_t high = 0;  ///< 0x80 or more
+};
+
+#if defined(DOMAIN_EXTRACTION_SSE2)
+
+inline __m128i InRange(__m128i x, char first, char last) noexcept {
+    const __m128i offset = _mm_sub_epi8(x, _mm_set1_epi8(first));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(last - first))),
+                          offset);
+}
+
+inline std::uint64_t Bits16(__m128i x) noexcept {
+    return static_cast<unsigned>(_mm_movemask_epi8(x));
+}
+
+/// Classifies the `size` bytes at p and lowercases their ASCII letters in place; the
+/// bytes up to the next multiple of 16 must be readable and zero past `size`.
+NameMasks ClassifyName(char* p, std::size_t size) noexcept {
+    NameMasks m;
+    for (std::size_t at = 0; at < size; at += 16) {
+        auto* const chunk = reinterpret_cast<__m128i*>(p + at);
+        __m128i x = _mm_loadu_si128(chunk);
+        const __m128i upper = InRange(x, 'A', 'Z');
+        x = _mm_or_si128(x, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+        _mm_storeu_si128(chunk, x);
+        const __m128i digit = InRange(x, '0', '9');
+        const __m128i dot = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
+        const __m128i hyphen = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
+        const __m128i host =
+            _mm_or_si128(_mm_or_si128(InRange(x, 'a', 'z'), digit), _mm_or_si128(dot, hyphen));
+        const auto shift = static_cast<unsigned>(at);
+        m.dot |= Bits16(dot) << shift;
+        m.hyphen |= Bits16(hyphen) << shift;
+        m.digit |= Bits16(digit) << shift;
+        m.upper |= Bits16(upper) << shift;
+        m.host |= Bits16(host) << shift;
+        m.high |= Bits16(x) << shift;
+    }
+    return m;
+}
+
+#else
+
+NameMasks ClassifyName(char* p, std::size_t size) noexcept {
+    NameMasks m;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        const bool upper = c >= 'A' && c <= 'Z';
+        const auto lowered = static_cast<unsigned char>(upper ? c + 32 : c);
+        p[i] = static_cast<char>(lowered);
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = lowered >= 'a' && lowered <= 'z';
+        m.dot |= std::uint64_t{c == '.'} << i;
+        m.hyphen |= std::uint64_t{c == '-'} << i;
+        m.digit |= std::uint64_t{digit} << i;
+        m.upper |= std::uint64_t{upper} << i;
+        m.host |= std::uint64_t{letter || digit || c == '.' || c == '-'} << i;
+        m.high |= std::uint64_t{c >= 0x80} << i;
+    }
+    return m;
+}
+
+#endif
 
 } // namespace
 
@@ -119,7 +203,22 @@ HostJudge::TopLevel HostJudge::judgeTopLevel(std::string_view label) {
     return Contains(FileExtensionTopLevels, label) ? KnownFileExtension : Known;
 }
 
+HostJudge::TopLevel HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
+    // Fibonacci hashing: the top bits of the product mix all of the key's bytes.
+    constexpr unsigned SlotBits = std::countr_zero(ShortTopLevelSlots);
+    ShortTopLevelSlot& slot =
+        shortTopLevels_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
+    if (slot.key != key) {
+        slot.verdict = judgeTopLevel(label);
+        slot.key = key;
+    }
+    return slot.verdict;
+}
+
 HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
+    if (!label.empty() && label.size() <= sizeof(std::uint64_t)) {
+        return shortTopLevel(LabelKey(label), label);
+    }
     if (label.size() > std::tuple_size_v<decltype(TopLevelSlot::label)>) {
         return judgeTopLevel(label);
     }
@@ -262,12 +361,14 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     while (!candidate.empty() && candidate.back() == '.') {
         candidate.remove_suffix(1);
     }
-    if (candidate.size() < 3 || candidate.size() > MaxCandidateBytes ||
-        candidate.find('.') == std::string_view::npos) {
+    if (candidate.size() < 3 || candidate.size() > MaxCandidateBytes) {
         return;
     }
+    static_assert(std::tuple_size_v<decltype(Recent::bytes)> <= ShortBytes);
     if (candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
-        judge(candidate, evidence, std::nullopt);
+        if (candidate.find('.') != std::string_view::npos) {
+            judge(candidate, evidence, std::nullopt);
+        }
         return;
     }
     const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
@@ -277,7 +378,7 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         (recent.outcome != TakenForAFileName || evidence == Evidence::Bare)) {
         return; // the same outcome again, and nothing new to keep
     }
-    const Outcome outcome = judge(candidate, evidence, hash);
+    const Outcome outcome = judgeShort(candidate, evidence, hash);
     recent.hash = hash;
     recent.length = static_cast<std::uint8_t>(candidate.size());
     recent.outcome = outcome;
@@ -352,6 +453,59 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         return TakenForAFileName;
     }
     keep(asciiForm, unicodeForm, asciiForm.data() == name.data() ? hash : std::nullopt);
+    return Kept;
+}
+
+HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence evidence,
+                                         std::uint64_t hash) {
+    // Zero past the name, so that whole chunks and an ending's eight bytes can be read.
+    alignas(16) char bytes[ShortBytes + 16] = {};
+    const std::size_t size = candidate.size();
+    std::memcpy(bytes, candidate.data(), size);
+    const NameMasks m = ClassifyName(bytes, size);
+    if (m.high != 0 || (m.hyphen & (m.hyphen >> 1)) != 0) {
+        // Internationalised, or perhaps an xn-- label or a reserved "--".
+        return judge(candidate, evidence, hash);
+    }
+    const std::uint64_t all = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+    const std::uint64_t ends = 1 | (std::uint64_t{1} << (size - 1));
+    const std::uint64_t dots = m.dot;
+    // One label or an empty one, a character no host holds, a hyphen that starts or ends
+    // a label. No label can be longer than 63 characters, nor the name than 253.
+    if (dots == 0 || (dots & (dots >> 1)) != 0 || m.host != all ||
+        (m.hyphen & (ends | dots << 1 | dots >> 1)) != 0) {
+        return Rejected;
+    }
+    const auto lastDot = static_cast<std::size_t>(63 - std::countl_zero(dots));
+    const std::uint64_t lastLabel = all & ~((std::uint64_t{2} << lastDot) - 1);
+    if ((m.digit & lastLabel) == lastLabel) {
+        return Rejected; // numbers-only ending
+    }
+    const std::string_view name(bytes, size);
+    const std::string_view label = name.substr(lastDot + 1);
+    TopLevel suffix = Unknown;
+    if (label.size() <= sizeof(std::uint64_t)) {
+        std::uint64_t key = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&key, bytes + lastDot + 1, sizeof key);
+        } else {
+            key = LabelKey(label);
+        }
+        suffix = shortTopLevel(key, label);
+    } else {
+        suffix = topLevel(label);
+    }
+    if (suffix == Unknown && label.size() == 2 && label[0] >= 'a' && label[1] >= 'a') {
+        suffix = ending(name); // perhaps known through its last two labels
+    }
+    if (suffix == Unknown) {
+        return Rejected;
+    }
+    if (evidence == Evidence::Bare && suffix == KnownFileExtension && !name.starts_with("www.") &&
+        looksLikeFileName(name, suffix)) {
+        return TakenForAFileName;
+    }
+    keep(name, name, m.upper == 0 ? hash : NameSet::Hash(bytes, size));
     return Kept;
 }
 

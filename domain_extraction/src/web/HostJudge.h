@@ -67,18 +67,30 @@ private:
 
     /// `hash`: the candidate's hash (NameSet::Hash), if known.
     Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);
+    /// The same verdict for a candidate of at most ShortBytes bytes without dots at its
+    /// ends, judged from its bytes' classes at once; `hash` is its hash.
+    Outcome judgeShort(std::string_view candidate, Evidence evidence, std::uint64_t hash);
+    static constexpr std::size_t ShortBytes = 64;
     /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
     /// common file extension.
     enum TopLevel : std::uint8_t { Unknown = 1, Known, KnownFileExtension };
-    /// Endings seen lately, by their bytes; a short label fits a slot whole.
+    /// Endings of 9 to 16 bytes seen lately, by their bytes.
     struct TopLevelSlot {
         std::array<char, 16> label{};
         std::uint8_t length = 0; ///< 0: empty
         TopLevel verdict = Unknown;
     };
     static constexpr std::size_t TopLevelSlots = 4096;
+    /// Endings of up to eight bytes, by their bytes read as one number (zero past the end).
+    struct ShortTopLevelSlot {
+        std::uint64_t key = 0; ///< 0: empty
+        TopLevel verdict = Unknown;
+    };
+    static constexpr std::size_t ShortTopLevelSlots = 1024;
 
     TopLevel topLevel(std::string_view label);
+    /// topLevel() of a label of up to eight bytes, given as its key (see ShortTopLevelSlot).
+    TopLevel shortTopLevel(std::uint64_t key, std::string_view label);
     /// The verdict on a name's ending: its last label, or its last two where the suffix
     /// list knows the last label only through them.
     TopLevel ending(std::string_view name);
@@ -94,6 +106,8 @@ private:
     std::string lowered_;
     std::string scratch_;
     std::unique_ptr<TopLevelSlot[]> topLevels_ = std::make_unique<TopLevelSlot[]>(TopLevelSlots);
+    std::unique_ptr<ShortTopLevelSlot[]> shortTopLevels_ =
+        std::make_unique<ShortTopLevelSlot[]>(ShortTopLevelSlots);
     std::unordered_map<std::string, IdnVerdict> idn_;
     NameSet kept_;
     // Accepted hosts wait here a few places before they meet the kept set, which has
