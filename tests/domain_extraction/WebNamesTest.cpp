@@ -263,6 +263,24 @@ TEST(WebNames, MailAndWebAddressesReadAtOnceAgreeWithTheWordReader) {
     }
 }
 
+TEST(WebNames, SameResultAtEveryOffset) {
+    // The text is classified in blocks of 64 bytes: every word here meets every place in
+    // them, among them words that cross into the next block, words that start in the
+    // previous one with no dot there, and words longer than a block.
+    const std::string e(40, 'e');
+    const std::string f(62, 'f');
+    const std::string h(58, 'h');
+    const std::string words = "a.com (b.org) x@c.net https://d.example.de/p/q.html " + e + ".com " +
+                              f + ".org g.co.uk, " + h + ".io i[.]net j.md " + e + "@k.com.";
+    const std::string expected = "a.com\nb.org\nc.net\nd.example.de\n" + e + ".com\n" + f +
+                                 ".org\ng.co.uk\n" + h + ".io\ni.net\nk.com\n";
+    ASSERT_EQ(HostsOf(words), expected);
+    for (std::size_t offset = 1; offset < 130; ++offset) {
+        EXPECT_EQ(HostsOf(std::string(offset, ' ') + words), expected) << offset;
+        EXPECT_EQ(HostsOf(std::string(offset, 'z') + " " + words), expected) << offset;
+    }
+}
+
 TEST(WebNames, LongWordsAreReadWithBoundedHolding) {
     // Longer than what is held of a word before it is read as it comes.
     const std::string letters(10000, 'a');

@@ -200,6 +200,17 @@ std::string_view View(const std::uint8_t* p, std::size_t size) {
     return {reinterpret_cast<const char*>(p), size};
 }
 
+/// The masks of the 64 bytes that start at bit `s` of `low` and go on into `high`, the
+/// masks of the block after it.
+constexpr WordMasks Joined(const WordMasks& low, const WordMasks& high, unsigned s) noexcept {
+    if (s == 0) {
+        return low;
+    }
+    const auto join = [s](std::uint64_t a, std::uint64_t b) { return a >> s | b << (64 - s); };
+    return {join(low.end, high.end), join(low.maker, high.maker), join(low.plain, high.plain),
+            join(low.dot, high.dot), join(low.high, high.high)};
+}
+
 /// Bits [from, to) of a mask, 0 <= from <= to <= 64.
 constexpr std::uint64_t Bits(unsigned from, unsigned to) noexcept {
     const auto below = [](unsigned bit) {
@@ -369,14 +380,35 @@ struct WebNameCollector::Impl {
     }
 #endif
 
+    /// A word with a dot maker at p[start, end), too long to be seen in one block of masks.
+    void longWord(const std::uint8_t* p, std::size_t start, std::size_t end, std::size_t size) {
+        const bool innerDot =
+            end - start > 2 && std::find(p + start + 1, p + end - 1, '.') != p + end - 1;
+        const auto* const firstMaker = std::find_if(p + start, p + end, IsDotMakerByte);
+        word(p, start, end, size,
+             {std::all_of(p + start, p + end, IsPlainByte), innerDot,
+              firstMaker == p + end - 1 && *firstMaker == '.'});
+    }
+
+    /// Three blocks in view: a word of this block that starts in the previous one, or ends
+    /// in the next one, is judged by the masks of the two, so that no byte is classified
+    /// twice. Only words longer than a block are read byte by byte.
     template <bool Wide> void scanWith(const std::uint8_t* p, std::size_t from, std::size_t size) {
+        const auto classify = [p, size](std::size_t at) {
+            return at < size ? ClassifyWords<Wide>(p + at, std::min(detail::BlockSize, size - at))
+                             : WordMasks{0, 0, 0, 0, 0};
+        };
         std::size_t wordStart = from;
         std::size_t at = from;
+        WordMasks previous{0, 0, 0, 0, 0};
+        WordMasks m = classify(at);
+        std::uint64_t judged = 0; // the bits of m that belong to a word judged already
         while (at < size) {
             const std::size_t n = std::min(detail::BlockSize, size - at);
-            const WordMasks m = ClassifyWords<Wide>(p + at, n);
-            std::uint64_t makers = m.maker;
-            bool crossed = false;
+            const WordMasks next = classify(at + n);
+            std::uint64_t makers = m.maker & ~judged;
+            std::uint64_t nextJudged = 0;
+            bool restart = false;
             while (makers != 0) {
                 const auto k = static_cast<unsigned>(std::countr_zero(makers));
                 const std::uint64_t endsBefore = m.end & Bits(0, k);
@@ -385,44 +417,59 @@ struct WebNameCollector::Impl {
                         ? at + 64 - static_cast<std::size_t>(std::countl_zero(endsBefore))
                         : wordStart;
                 const std::uint64_t endsAfter = m.end & Bits(k + 1, 64);
-                if (endsAfter != 0 && start >= at) {
-                    // The whole word lies in this block.
+                if (endsAfter != 0) {
                     const auto e = static_cast<unsigned>(std::countr_zero(endsAfter));
-                    wordInBlock(p, at, m, static_cast<unsigned>(start - at), e, size);
+                    const std::size_t end = at + e;
+                    if (start >= at) {
+                        wordInBlock(p, at, m, static_cast<unsigned>(start - at), e, size);
+                    } else if (end - start < detail::BlockSize) {
+                        // It started in the previous block, in a part without dot makers.
+                        const auto s = static_cast<unsigned>(start + detail::BlockSize - at);
+                        wordInBlock(p, start, Joined(previous, m, s), 0,
+                                    static_cast<unsigned>(end - start), size);
+                    } else {
+                        longWord(p, start, end, size);
+                    }
                     makers &= Bits(e, 64);
                     continue;
                 }
-                // The word started in an earlier block or goes on past this one.
-                const std::size_t end =
-                    endsAfter != 0 ? at + static_cast<std::size_t>(std::countr_zero(endsAfter))
-                                   : FindWordEnd<Wide>(p, at + n, size);
+                // The word goes on past this block.
+                if (n == detail::BlockSize && next.end != 0) {
+                    const auto e = static_cast<unsigned>(std::countr_zero(next.end));
+                    const std::size_t end = at + detail::BlockSize + e;
+                    if (start >= at && end - start < detail::BlockSize) {
+                        wordInBlock(p, start, Joined(m, next, static_cast<unsigned>(start - at)), 0,
+                                    static_cast<unsigned>(end - start), size);
+                    } else {
+                        longWord(p, start, end, size);
+                    }
+                    nextJudged = Bits(0, e);
+                    break;
+                }
+                const std::size_t end = FindWordEnd<Wide>(p, at + n, size);
                 if (end == size) {
                     readFrom(p, start, size);
                     return;
                 }
-                if (end - start < detail::BlockSize && start + detail::BlockSize <= size) {
-                    // Seen as a block of its own, the word is judged by masks as above.
-                    wordInBlock(p, start, ClassifyWords<Wide>(p + start, detail::BlockSize), 0,
-                                static_cast<unsigned>(end - start), size);
-                } else {
-                    const bool innerDot = end - start > 2 &&
-                                          std::find(p + start + 1, p + end - 1, '.') != p + end - 1;
-                    const auto* const firstMaker = std::find_if(p + start, p + end, IsDotMakerByte);
-                    word(p, start, end, size,
-                         {std::all_of(p + start, p + end, IsPlainByte), innerDot,
-                          firstMaker == p + end - 1 && *firstMaker == '.'});
-                }
+                longWord(p, start, end, size);
+                restart = true;
                 at = end + 1;
-                wordStart = at;
-                crossed = true;
                 break;
             }
-            if (crossed) {
+            if (restart) {
+                // On after a long word, with blocks that start after it.
+                wordStart = at;
+                previous = WordMasks{0, 0, 0, 0, 0};
+                m = classify(at);
+                judged = 0;
                 continue;
             }
             if (m.end != 0) {
                 wordStart = at + 64 - static_cast<std::size_t>(std::countl_zero(m.end));
             }
+            previous = m;
+            m = next;
+            judged = nextJudged;
             at += n;
         }
         if (wordStart < size) {
