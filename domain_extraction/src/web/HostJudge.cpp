@@ -73,6 +73,18 @@ struct NameMasks {
     std::uint64_t high = 0;  ///< 0x80 or more
 };
 
+std::uint64_t Load64(const char* p) noexcept {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint64_t Load32(const char* p) noexcept {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 #if defined(DOMAIN_EXTRACTION_SSE2)
 
 inline __m128i InRange(__m128i x, char first, char last) noexcept {
@@ -85,41 +97,70 @@ inline std::uint64_t Bits16(__m128i x) noexcept {
     return static_cast<unsigned>(_mm_movemask_epi8(x));
 }
 
-/// Classifies the `size` bytes at p and lowercases their ASCII letters in place; the
-/// bytes up to the next multiple of 16 must be readable and zero past `size`.
-NameMasks ClassifyName(char* p, std::size_t size) noexcept {
+/// The 16 bytes at p[at, at + 16) where they are all in the name of `size` bytes (size >= 3).
+/// Else, when at is 0, the name's bytes with zero past them; else the last 16 bytes of the
+/// name. Only the name's bytes are read: reading whole words, and no two stores to be
+/// read at once, loads without waiting for a store to be forwarded.
+inline __m128i LoadChunk(const char* p, std::size_t at, std::size_t size) noexcept {
+    if (at + 16 <= size) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    }
+    if (size >= 16) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
+    }
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    if (size >= 8) {
+        low = Load64(p);
+        high = size > 8 ? Load64(p + size - 8) >> (8 * (16 - size)) : 0;
+    } else if (size >= 4) {
+        low = Load32(p) | Load32(p + size - 4) << (8 * (size - 4));
+    } else {
+        for (std::size_t i = 0; i < size; ++i) {
+            low |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        }
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+/// Classifies the `size` bytes (3 to 64) at p and writes them to `lowered` with their
+/// ASCII letters in lowercase, and zeros after them up to the 16th byte; `lowered` has
+/// room for 64 bytes.
+NameMasks ClassifyName(const char* p, std::size_t size, char* lowered) noexcept {
     NameMasks m;
     for (std::size_t at = 0; at < size; at += 16) {
-        auto* const chunk = reinterpret_cast<__m128i*>(p + at);
-        __m128i x = _mm_loadu_si128(chunk);
+        // The last chunk may start before `at`: its first bits are dropped.
+        const std::size_t from = at + 16 <= size || size < 16 ? at : size - 16;
+        const auto unseen = static_cast<unsigned>(at - from);
+        __m128i x = LoadChunk(p, at, size);
         const __m128i upper = InRange(x, 'A', 'Z');
         x = _mm_or_si128(x, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-        _mm_storeu_si128(chunk, x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lowered + from), x);
         const __m128i digit = InRange(x, '0', '9');
         const __m128i dot = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
         const __m128i hyphen = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
         const __m128i host =
             _mm_or_si128(_mm_or_si128(InRange(x, 'a', 'z'), digit), _mm_or_si128(dot, hyphen));
-        const auto shift = static_cast<unsigned>(at);
-        m.dot |= Bits16(dot) << shift;
-        m.hyphen |= Bits16(hyphen) << shift;
-        m.digit |= Bits16(digit) << shift;
-        m.upper |= Bits16(upper) << shift;
-        m.host |= Bits16(host) << shift;
-        m.high |= Bits16(x) << shift;
+        const auto bits = [unseen, at](__m128i v) { return Bits16(v) >> unseen << at; };
+        m.dot |= bits(dot);
+        m.hyphen |= bits(hyphen);
+        m.digit |= bits(digit);
+        m.upper |= bits(upper);
+        m.host |= bits(host);
+        m.high |= bits(x);
     }
     return m;
 }
 
 #else
 
-NameMasks ClassifyName(char* p, std::size_t size) noexcept {
+NameMasks ClassifyName(const char* p, std::size_t size, char* out) noexcept {
     NameMasks m;
     for (std::size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
         const bool upper = c >= 'A' && c <= 'Z';
         const auto lowered = static_cast<unsigned char>(upper ? c + 32 : c);
-        p[i] = static_cast<char>(lowered);
+        out[i] = static_cast<char>(lowered);
         const bool digit = c >= '0' && c <= '9';
         const bool letter = lowered >= 'a' && lowered <= 'z';
         m.dot |= std::uint64_t{c == '.'} << i;
@@ -129,6 +170,7 @@ NameMasks ClassifyName(char* p, std::size_t size) noexcept {
         m.host |= std::uint64_t{letter || digit || c == '.' || c == '-'} << i;
         m.high |= std::uint64_t{c >= 0x80} << i;
     }
+    std::fill(out + size, out + std::max<std::size_t>(size, 16), '\0');
     return m;
 }
 
@@ -320,7 +362,10 @@ void HostJudge::keep(std::string_view ascii, std::string_view unicode,
         shown.remove_prefix(from == std::string_view::npos ? 0 : from + 1);
         asciiHash.reset();
     }
-    const std::uint64_t hash = asciiHash ? *asciiHash : NameSet::Hash(shown.data(), shown.size());
+    queue(shown, asciiHash ? *asciiHash : NameSet::Hash(shown.data(), shown.size()));
+}
+
+void HostJudge::queue(std::string_view shown, std::uint64_t hash) {
     kept_.prefetch(hash);
     if (queueSize_ >= NameAhead) {
         kept_.prefetchName(queuedHash_[(queueHead_ + queueSize_ - NameAhead) % QueueLength]);
@@ -458,11 +503,9 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
 
 HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence evidence,
                                          std::uint64_t hash) {
-    // Zero past the name, so that whole chunks and an ending's eight bytes can be read.
-    alignas(16) char bytes[ShortBytes + 16] = {};
+    alignas(16) char bytes[ShortBytes];
     const std::size_t size = candidate.size();
-    std::memcpy(bytes, candidate.data(), size);
-    const NameMasks m = ClassifyName(bytes, size);
+    const NameMasks m = ClassifyName(candidate.data(), size, bytes);
     if (m.high != 0 || (m.hyphen & (m.hyphen >> 1)) != 0) {
         // Internationalised, or perhaps an xn-- label or a reserved "--".
         return judge(candidate, evidence, hash);
@@ -485,9 +528,11 @@ HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence ev
     const std::string_view label = name.substr(lastDot + 1);
     TopLevel suffix = Unknown;
     if (label.size() <= sizeof(std::uint64_t)) {
+        // The ending's bytes read as one word, from the one store that wrote them all.
         std::uint64_t key = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&key, bytes + lastDot + 1, sizeof key);
+            key = size >= 8 ? Load64(bytes + size - 8) >> (8 * (8 - label.size()))
+                            : Load64(bytes) >> (8 * (lastDot + 1));
         } else {
             key = LabelKey(label);
         }
@@ -505,7 +550,12 @@ HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence ev
         looksLikeFileName(name, suffix)) {
         return TakenForAFileName;
     }
-    keep(name, name, m.upper == 0 ? hash : NameSet::Hash(bytes, size));
+    const std::uint64_t nameHash = m.upper == 0 ? hash : NameSet::Hash(bytes, size);
+    if (options_.registrableOnly) {
+        keep(name, name, nameHash);
+    } else {
+        queue(name, nameHash);
+    }
     return Kept;
 }
 

@@ -100,6 +100,8 @@ private:
     /// `asciiHash`: the hash of `ascii`, if known.
     void keep(std::string_view ascii, std::string_view unicode,
               std::optional<std::uint64_t> asciiHash);
+    /// Queues a host in the form shown, with its hash, to be kept.
+    void queue(std::string_view shown, std::uint64_t hash);
 
     WebNameOptions options_;
     const psl_ctx_st* psl_ = nullptr;
