@@ -79,13 +79,13 @@ std::uint64_t Load64(const char* p) noexcept {
     return v;
 }
 
+#if defined(DOMAIN_EXTRACTION_SSE2)
+
 std::uint64_t Load32(const char* p) noexcept {
     std::uint32_t v = 0;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-
-#if defined(DOMAIN_EXTRACTION_SSE2)
 
 inline __m128i InRange(__m128i x, char first, char last) noexcept {
     const __m128i offset = _mm_sub_epi8(x, _mm_set1_epi8(first));
