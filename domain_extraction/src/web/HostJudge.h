@@ -68,8 +68,8 @@ private:
     /// `hash`: the candidate's hash (NameSet::Hash), if known.
     Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);
     /// The same verdict for a candidate of at most ShortBytes bytes without dots at its
-    /// ends, judged from its bytes' classes at once; `hash` is its hash.
-    Outcome judgeShort(std::string_view candidate, Evidence evidence, std::uint64_t hash);
+    /// ends, judged from its bytes' classes at once.
+    Outcome judgeShort(std::string_view candidate, Evidence evidence);
     static constexpr std::size_t ShortBytes = 64;
     /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
     /// common file extension.
