@@ -123,8 +123,8 @@ inline std::uint64_t Bits16(__m128i x) noexcept {
 
 /// The 16 bytes at p[at, at + 16) where they are all in the name of `size` bytes (size >= 3).
 /// Else, when at is 0, the name's bytes with zero past them; else the last 16 bytes of the
-/// name. Only the name's bytes are read: reading whole words, and no two stores to be
-/// read at once, loads without waiting for a store to be forwarded.
+/// name. Reads only the name's bytes, where they lie: copied into a padded buffer first,
+/// a 16-byte load would wait for the copy's narrower stores.
 inline __m128i LoadChunk(const char* p, std::size_t at, std::size_t size) noexcept {
     if (at + 16 <= size) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
@@ -551,7 +551,8 @@ HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence ev
     const std::string_view label = name.substr(lastDot + 1);
     TopLevel suffix = Unknown;
     if (label.size() <= sizeof(std::uint64_t)) {
-        // The ending's bytes read as one word, from the one store that wrote them all.
+        // The ending's bytes as one word: a load that lies inside one of ClassifyName's
+        // stores, which forwards to it at once.
         std::uint64_t key = 0;
         if constexpr (std::endian::native == std::endian::little) {
             key = size >= 8 ? Load64(bytes + size - 8) >> (8 * (8 - label.size()))

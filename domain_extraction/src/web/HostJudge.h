@@ -57,7 +57,7 @@ private:
     /// What became of a candidate lately seen, by its bytes as found: most names recur
     /// close together, and this answers them without the checks or the kept-set's table.
     struct Recent {
-        std::uint64_t hash = 0;
+        std::uint64_t hash = 0;  ///< a cheap hash of the bytes, to find the slot
         std::uint8_t length = 0; ///< 0: empty
         std::uint8_t outcome = 0;
         std::array<char, 46> bytes{};
