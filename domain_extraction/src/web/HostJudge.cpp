@@ -79,37 +79,13 @@ std::uint64_t Load64(const char* p) noexcept {
     return v;
 }
 
+#if defined(DOMAIN_EXTRACTION_SSE2)
+
 std::uint64_t Load32(const char* p) noexcept {
     std::uint32_t v = 0;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-
-/// A cheap hash of 3 to 64 bytes for the table of recent outcomes, from a few words of
-/// them and their length; the bytes themselves tell apart two candidates it confuses.
-std::uint64_t QuickHash(const char* p, std::size_t size) noexcept {
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    std::uint64_t middle = 0;
-    if (size >= 8) {
-        first = Load64(p);
-        last = Load64(p + size - 8);
-        middle = size > 16 ? Load64(p + size / 2 - 4) : 0;
-    } else if (size >= 4) {
-        first = Load32(p);
-        last = Load32(p + size - 4);
-    } else {
-        for (std::size_t i = 0; i < size; ++i) {
-            first |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-        }
-    }
-    const std::uint64_t h =
-        (first ^ (last * 0x9E3779B97F4A7C15ull) ^ (middle * 0xC2B2AE3D27D4EB4Full) ^ size) *
-        0xD6E8FEB86659FD93ull;
-    return h ^ (h >> 32);
-}
-
-#if defined(DOMAIN_EXTRACTION_SSE2)
 
 inline __m128i InRange(__m128i x, char first, char last) noexcept {
     const __m128i offset = _mm_sub_epi8(x, _mm_set1_epi8(first));
@@ -440,14 +416,14 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         }
         return;
     }
-    const std::uint64_t hash = QuickHash(candidate.data(), candidate.size());
+    const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
     Recent& recent = recent_[hash & (RecentSlots - 1)];
     if (recent.hash == hash && recent.length == candidate.size() &&
         std::memcmp(recent.bytes.data(), candidate.data(), candidate.size()) == 0 &&
         (recent.outcome != TakenForAFileName || evidence == Evidence::Bare)) {
         return; // the same outcome again, and nothing new to keep
     }
-    const Outcome outcome = judgeShort(candidate, evidence);
+    const Outcome outcome = judgeShort(candidate, evidence, hash);
     recent.hash = hash;
     recent.length = static_cast<std::uint8_t>(candidate.size());
     recent.outcome = outcome;
@@ -525,13 +501,14 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
     return Kept;
 }
 
-HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence evidence) {
+HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence evidence,
+                                         std::uint64_t hash) {
     alignas(16) char bytes[ShortBytes];
     const std::size_t size = candidate.size();
     const NameMasks m = ClassifyName(candidate.data(), size, bytes);
     if (m.high != 0 || (m.hyphen & (m.hyphen >> 1)) != 0) {
         // Internationalised, or perhaps an xn-- label or a reserved "--".
-        return judge(candidate, evidence, std::nullopt);
+        return judge(candidate, evidence, hash);
     }
     const std::uint64_t all = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
     const std::uint64_t ends = 1 | (std::uint64_t{1} << (size - 1));
@@ -574,8 +551,7 @@ HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence ev
         looksLikeFileName(name, suffix)) {
         return TakenForAFileName;
     }
-    // Without capitals the name is the candidate, whose bytes were stored long ago.
-    const std::uint64_t nameHash = NameSet::Hash(m.upper == 0 ? candidate.data() : bytes, size);
+    const std::uint64_t nameHash = m.upper == 0 ? hash : NameSet::Hash(bytes, size);
     if (options_.registrableOnly) {
         keep(name, name, nameHash);
     } else {

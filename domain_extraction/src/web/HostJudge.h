@@ -57,7 +57,7 @@ private:
     /// What became of a candidate lately seen, by its bytes as found: most names recur
     /// close together, and this answers them without the checks or the kept-set's table.
     struct Recent {
-        std::uint64_t hash = 0;  ///< a cheap hash of the bytes, to find the slot
+        std::uint64_t hash = 0;  ///< NameSet::Hash of the bytes
         std::uint8_t length = 0; ///< 0: empty
         std::uint8_t outcome = 0;
         std::array<char, 46> bytes{};
@@ -68,8 +68,8 @@ private:
     /// `hash`: the candidate's hash (NameSet::Hash), if known.
     Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);
     /// The same verdict for a candidate of at most ShortBytes bytes without dots at its
-    /// ends, judged from its bytes' classes at once.
-    Outcome judgeShort(std::string_view candidate, Evidence evidence);
+    /// ends, judged from its bytes' classes at once; `hash` is its hash.
+    Outcome judgeShort(std::string_view candidate, Evidence evidence, std::uint64_t hash);
     static constexpr std::size_t ShortBytes = 64;
     /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
     /// common file extension.
