@@ -441,7 +441,7 @@ TEST(WebNames, AsciiShortcutAgreesWithTheLibrary) {
 }
 
 TEST(WebNames, NamesOfEveryLengthAgreeWithTheLibrary) {
-    // Dots, hyphens and capitals fall at every place of names up to 90 bytes, on both
+    // Dots, hyphens and capitals fall at every place of names up to 96 bytes, on both
     // sides of each 16-byte boundary; none of the endings is a file extension, so bare
     // names, mail hosts and web hosts are all listed exactly when the libraries accept them.
     const psl_ctx_t* psl = psl_builtin();
