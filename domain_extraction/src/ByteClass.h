@@ -239,7 +239,7 @@ constexpr std::uint8_t AddNibbleClass(NibbleTables& t, bool (*inClass)(std::uint
             }
             bitOfHigh[high] = static_cast<std::uint8_t>(1u << t.bitsUsed++);
             for (unsigned low = 0; low < 16; ++low) {
-                if ((lowSets[high] >> low) & 1u) {
+                if ((static_cast<unsigned>(lowSets[high]) >> low) & 1u) {
                     t.low[low] = static_cast<std::uint8_t>(t.low[low] | bitOfHigh[high]);
                 }
             }
