@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "LinkLabel.h"
+#include "Overlapped.h"
 #include "QtServices.h"
 #include "ScreenCentring.h"
 #include "Splitter.h"
@@ -83,29 +84,53 @@ private:
 // The key under which the Web names box is remembered.
 const QString WebNamesKey = QStringLiteral("webNames");
 
-// The distinct names of the lines, each followed by '\n', in first-seen order.
-template <class Collector>
-std::string_view collectNames(const TTextAreaLines& lines, Collector& collector) {
-    lines.readText([&collector](QStringView piece) {
+// How many bytes of names at least go to the Destination at a time: each hand-over costs
+// about as much as a few names, and the area starts filling as soon as the first are found.
+constexpr std::size_t BatchBytes = 1 << 15;
+
+// Hands over the distinct names of the lines, each followed by '\n', in first-seen order,
+// in batches as they are found. `decode` turns the collector's bytes into a QString.
+template <class Collector, class Decode>
+void collectNames(const TTextAreaLines& lines, Collector& collector, Decode decode,
+                  const THandOver& handOver) {
+    std::size_t handed = 0;
+    const auto handNew = [&](std::size_t least) {
+        const std::string_view found = collector.joined().substr(handed);
+        if (!found.empty() && found.size() >= least) {
+            handOver(decode(found));
+            handed += found.size();
+        }
+    };
+    lines.readText([&](QStringView piece) {
         collector.feedUtf16({piece.utf16(), static_cast<std::size_t>(piece.size())});
+        handNew(BatchBytes);
     });
     collector.endToken();
-    return collector.joined();
+    handNew(1);
 }
 
-QString cleanNames(const TTextAreaLines& lines, bool webNames) {
+void cleanNames(const TTextAreaLines& lines, bool webNames, const THandOver& handOver) {
 #if TEXTCLEAN_WEB_NAMES
     if (webNames) {
         domain_extraction::WebNameCollector collector;
-        const std::string_view hosts = collectNames(lines, collector);
-        return QString::fromUtf8(hosts.data(), static_cast<qsizetype>(hosts.size()));
+        collectNames(
+            lines, collector,
+            [](std::string_view hosts) {
+                return QString::fromUtf8(hosts.data(), static_cast<qsizetype>(hosts.size()));
+            },
+            handOver);
+        return;
     }
 #else
     static_cast<void>(webNames);
 #endif
     domain_extraction::DomainCollector collector;
-    const std::string_view names = collectNames(lines, collector);
-    return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
+    collectNames(
+        lines, collector,
+        [](std::string_view names) {
+            return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
+        },
+        handOver);
 }
 
 // A button's look and its place in its parent.
@@ -497,12 +522,26 @@ void TTextCleanBox::BitBtn3Click() {
     const TWaitCursor wait;
     TTextAreaLines destination(*Dest);
     destination.clear();
-    const QString names = cleanNames(source, CheckBox1 != nullptr && CheckBox1->isChecked());
+    const bool webNames = CheckBox1 != nullptr && CheckBox1->isChecked();
     // The result replaces the area's text as a whole, as loading a text does: no undo step
     // (it would cost more than the names themselves).
     const TUndoPause noUndo(*Dest);
-    destination.appendLines(names);
-    showNameCount(names.count(u'\n'));
+    qsizetype names = 0;
+    try {
+        // A second thread reads and cleans the Source while this one fills the Destination
+        // with the names found so far. QTextDocument is reentrant: each thread uses only its
+        // own area's document, and no event is handled (nothing paints) until both are done.
+        RunOverlapped([&source, webNames](
+                          const THandOver& handOver) { cleanNames(source, webNames, handOver); },
+                      [&destination, &names](const QString& batch) {
+                          destination.appendLines(batch);
+                          names += batch.count(u'\n');
+                      });
+    } catch (...) {
+        destination.clear(); // a failed Clean lists nothing
+        throw;
+    }
+    showNameCount(names);
 }
 
 void TTextCleanBox::BitBtn4Click() {
