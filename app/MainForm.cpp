@@ -89,15 +89,15 @@ const QString WebNamesKey = QStringLiteral("webNames");
 constexpr std::size_t BatchBytes = 1 << 15;
 
 // Hands over the distinct names of the lines, each followed by '\n', in first-seen order,
-// in batches as they are found. `decode` turns the collector's bytes into a QString.
-template <class Collector, class Decode>
-void collectNames(const TTextAreaLines& lines, Collector& collector, Decode decode,
+// in batches as they are found.
+void collectNames(const TTextAreaLines& lines, domain_extraction::Collector& collector,
                   const THandOver& handOver) {
     std::size_t handed = 0;
     const auto handNew = [&](std::size_t least) {
         const std::string_view found = collector.joined().substr(handed);
         if (!found.empty() && found.size() >= least) {
-            handOver(decode(found));
+            // UTF-8, of which the exact rule's names (ASCII) are a part.
+            handOver(QString::fromUtf8(found.data(), static_cast<qsizetype>(found.size())));
             handed += found.size();
         }
     };
@@ -113,24 +113,14 @@ void cleanNames(const TTextAreaLines& lines, bool webNames, const THandOver& han
 #if TEXTCLEAN_WEB_NAMES
     if (webNames) {
         domain_extraction::WebNameCollector collector;
-        collectNames(
-            lines, collector,
-            [](std::string_view hosts) {
-                return QString::fromUtf8(hosts.data(), static_cast<qsizetype>(hosts.size()));
-            },
-            handOver);
+        collectNames(lines, collector, handOver);
         return;
     }
 #else
     static_cast<void>(webNames);
 #endif
     domain_extraction::DomainCollector collector;
-    collectNames(
-        lines, collector,
-        [](std::string_view names) {
-            return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
-        },
-        handOver);
+    collectNames(lines, collector, handOver);
 }
 
 // A button's look and its place in its parent.
