@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "LinkLabel.h"
+#include "Overlapped.h"
 #include "QtServices.h"
 #include "ScreenCentring.h"
 #include "Splitter.h"
@@ -28,6 +29,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <array>
+#include <domain_extraction/Collector.h>
 #include <domain_extraction/DomainCollector.h>
 #if TEXTCLEAN_WEB_NAMES
 #include <domain_extraction/WebNames.h>
@@ -83,29 +85,45 @@ private:
 // The key under which the Web names box is remembered.
 const QString WebNamesKey = QStringLiteral("webNames");
 
-// The distinct names of the lines, each followed by '\n', in first-seen order.
-template <class Collector>
-std::string_view collectNames(const TTextAreaLines& lines, Collector& collector) {
-    lines.readText([&collector](QStringView piece) {
+// The names go to the Destination in batches of at least this many bytes (about 1,600
+// names): few hand-overs (about 20 for the 56,000 names of 10 MB of mixed text), and the
+// area starts filling once the first batch is found. Clean on those 10 MB (bench/gui),
+// against setPlainText: 0.28 with 32 KB, 0.28 to 0.31 with 4 KB, 0.33 to 0.43 with 256 KB.
+constexpr std::size_t BatchBytes = 1 << 15;
+
+// Hands over the distinct names of the lines, each followed by '\n', in first-seen order,
+// in batches as they are found.
+void collectNames(const TTextAreaLines& lines, domain_extraction::Collector& collector,
+                  const THandOver& handOver) {
+    std::size_t handed = 0;
+    const auto handNew = [&](std::size_t least) {
+        const std::string_view found = collector.joined().substr(handed);
+        if (!found.empty() && found.size() >= least) {
+            // UTF-8, of which the exact rule's names (ASCII) are a part.
+            handOver(QString::fromUtf8(found.data(), static_cast<qsizetype>(found.size())));
+            handed += found.size();
+        }
+    };
+    lines.readText([&](QStringView piece) {
         collector.feedUtf16({piece.utf16(), static_cast<std::size_t>(piece.size())});
+        handNew(BatchBytes);
     });
     collector.endToken();
-    return collector.joined();
+    handNew(1);
 }
 
-QString cleanNames(const TTextAreaLines& lines, bool webNames) {
+void cleanNames(const TTextAreaLines& lines, bool webNames, const THandOver& handOver) {
 #if TEXTCLEAN_WEB_NAMES
     if (webNames) {
         domain_extraction::WebNameCollector collector;
-        const std::string_view hosts = collectNames(lines, collector);
-        return QString::fromUtf8(hosts.data(), static_cast<qsizetype>(hosts.size()));
+        collectNames(lines, collector, handOver);
+        return;
     }
 #else
     static_cast<void>(webNames);
 #endif
     domain_extraction::DomainCollector collector;
-    const std::string_view names = collectNames(lines, collector);
-    return QString::fromLatin1(names.data(), static_cast<qsizetype>(names.size()));
+    collectNames(lines, collector, handOver);
 }
 
 // A button's look and its place in its parent.
@@ -497,12 +515,26 @@ void TTextCleanBox::BitBtn3Click() {
     const TWaitCursor wait;
     TTextAreaLines destination(*Dest);
     destination.clear();
-    const QString names = cleanNames(source, CheckBox1 != nullptr && CheckBox1->isChecked());
+    const bool webNames = CheckBox1 != nullptr && CheckBox1->isChecked();
     // The result replaces the area's text as a whole, as loading a text does: no undo step
     // (it would cost more than the names themselves).
     const TUndoPause noUndo(*Dest);
-    destination.appendLines(names);
-    showNameCount(names.count(u'\n'));
+    qsizetype names = 0;
+    try {
+        // A second thread reads and cleans the Source while this one fills the Destination
+        // with the names found so far. QTextDocument is reentrant: each thread uses only its
+        // own area's document, and no event is handled (nothing paints) until both are done.
+        RunOverlapped([&source, webNames](
+                          const THandOver& handOver) { cleanNames(source, webNames, handOver); },
+                      [&destination, &names](const QString& batch) {
+                          destination.appendLines(batch);
+                          names += batch.count(u'\n');
+                      });
+    } catch (...) {
+        destination.clear(); // a failed Clean lists nothing
+        throw;
+    }
+    showNameCount(names);
 }
 
 void TTextCleanBox::BitBtn4Click() {

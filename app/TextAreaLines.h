@@ -26,14 +26,16 @@ public:
     /// Throws std::runtime_error("Line too long") above MaxLineLength units.
     QString line(int index) const;
 
-    /// The size of the pieces readText() takes from the area at a time.
+    /// The size of the pieces readText() hands over at a time.
     static constexpr int DefaultChunk = 1 << 16;
 
     /// Hands the text of every counted line, each line followed by '\n', to
-    /// sink(QStringView piece) in order, in pieces of about `chunk` units that may end
-    /// anywhere. Every character arrives as line() reads it; '\n' occurs only at line ends.
-    /// Takes one copy of the area's text meanwhile. Throws std::runtime_error("Line too
-    /// long") at the first line above MaxLineLength units, before its '\n' is handed over.
+    /// sink(QStringView piece) in order, in pieces of about `chunk` units or one line,
+    /// whichever is longer. Every character arrives as line() reads it; '\n' occurs only at
+    /// line ends. Holds one piece at a time, never a copy of the whole text. Reads nothing
+    /// but the area's document, so it may run on another thread while no thread changes,
+    /// lays out or paints that document. Throws std::runtime_error("Line too long") at the
+    /// first line above MaxLineLength units, before any of it is handed over.
     template <class F> void readText(F&& sink, int chunk = DefaultChunk) const {
         readPieces(TPieceSink(std::forward<F>(sink)), chunk);
     }

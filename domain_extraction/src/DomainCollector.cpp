@@ -1,6 +1,7 @@
 #include "domain_extraction/DomainCollector.h"
 
 #include "ByteClass.h"
+#include "CollectorState.h"
 #include "NameSet.h"
 #include "domain_extraction/DomainName.h"
 
@@ -29,7 +30,9 @@ using detail::BlockSize;
 // that crosses a piece is carried (at most 71 bytes) or, once longer, skipped to its end
 // without being kept. Accepted names go through a short queue to the name table (see
 // NameSet), so that the table's cache misses overlap with the scanning.
-struct DomainCollector::Impl {
+struct DomainCollector::Impl final : detail::CollectorState {
+    Impl();
+
     detail::NameSet names;
 
     // Accepted names wait here, their table slot already being fetched, for a few more
@@ -50,18 +53,24 @@ struct DomainCollector::Impl {
     bool skipping = false; ///< inside a token already known to be too long
     std::uint8_t narrowed[16 * 1024] = {};
 
-    /// Classifies with AVX2 where the processor has it (tests may turn it off).
-    bool wide = false;
+    void feedUtf8(std::string_view bytes) override {
+        feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    void feedUtf16(std::u16string_view units) override;
+    void endToken() override { end(); }
+    std::size_t count() const noexcept override { return names.size(); }
+    std::string_view joined() const noexcept override { return names.joined(); }
 
     void feed(const std::uint8_t* data, std::size_t n);
     void end();
+    /// Classifies without AVX2 whatever the processor, as tests ask.
+    void useBaselineScan() { scan = &Impl::scanWith<false>; }
 
 private:
     static bool Acceptable(const std::uint8_t* token, std::size_t length);
     void keep(const std::uint8_t* token, std::size_t length);
     void keepNow(const std::uint8_t* token, std::size_t length);
     void flush();
-    void scan(const std::uint8_t* data, std::size_t n, bool skipFirst);
     template <bool Wide> void scanWith(const std::uint8_t* data, std::size_t n, bool skipFirst);
 #if defined(DOMAIN_EXTRACTION_AVX2)
     __attribute__((target("avx2"), flatten)) void scanAvx2(const std::uint8_t* data, std::size_t n,
@@ -70,7 +79,22 @@ private:
     }
 #endif
     void leave(const std::uint8_t* data, std::size_t n, std::size_t tokenStart);
+
+    /// Finds and keeps the names of one piece: scanWith<true> built for AVX2 where the
+    /// processor has it (chosen once, here). With skipFirst, the bytes up to the first
+    /// delimiter belong to a token that has already been dealt with. The piece's last,
+    /// unfinished token is left in the carry (or marked as skipped).
+    void (Impl::*scan)(const std::uint8_t* data, std::size_t n,
+                       bool skipFirst) = &Impl::scanWith<false>;
 };
+
+DomainCollector::Impl::Impl() {
+#if defined(DOMAIN_EXTRACTION_AVX2)
+    if (detail::HasAvx2()) {
+        scan = &Impl::scanAvx2;
+    }
+#endif
+}
 
 namespace {
 
@@ -179,25 +203,12 @@ void DomainCollector::Impl::feed(const std::uint8_t* data, std::size_t n) {
         skipFirst = true;
     }
     try {
-        scan(data, n, skipFirst);
+        (this->*scan)(data, n, skipFirst);
         flush();
     } catch (...) {
         queued = 0; // the queue points into this piece, which the caller may now free
         throw;
     }
-}
-
-// Finds and keeps the names of one piece. With skipFirst, the bytes up to the first
-// delimiter belong to a token that has already been dealt with. The piece's last,
-// unfinished token is left in the carry (or marked as skipped).
-void DomainCollector::Impl::scan(const std::uint8_t* data, std::size_t n, bool skipFirst) {
-#if defined(DOMAIN_EXTRACTION_AVX2)
-    if (wide) {
-        scanAvx2(data, n, skipFirst);
-        return;
-    }
-#endif
-    scanWith<false>(data, n, skipFirst);
 }
 
 template <bool Wide>
@@ -335,19 +346,21 @@ void DomainCollector::Impl::leave(const std::uint8_t* data, std::size_t n, std::
 }
 
 DomainCollector::DomainCollector()
-    : impl_(std::make_unique<Impl>()) {
-#if defined(DOMAIN_EXTRACTION_AVX2)
-    impl_->wide = detail::HasAvx2();
-#endif
+    : Collector(std::make_unique<Impl>()) {}
+
+DomainCollector::Impl& DomainCollector::impl() noexcept {
+    return static_cast<Impl&>(state());
 }
 
 namespace detail {
 
 /// Lets tests run the engine with its baseline classifier on any machine.
 struct CollectorTesting {
-    static void UseBaselineClassifier(DomainCollector& collector) { collector.impl_->wide = false; }
+    static void UseBaselineClassifier(DomainCollector& collector) {
+        collector.impl().useBaselineScan();
+    }
     static void LimitNameBytes(DomainCollector& collector, std::size_t bytes) {
-        collector.impl_->names.limitBytes(bytes);
+        collector.impl().names.limitBytes(bytes);
     }
 };
 
@@ -360,34 +373,21 @@ void LimitNameBytes(DomainCollector& collector, std::size_t bytes) {
 }
 
 } // namespace detail
-DomainCollector::~DomainCollector() = default;
-DomainCollector::DomainCollector(DomainCollector&&) noexcept = default;
-DomainCollector& DomainCollector::operator=(DomainCollector&&) noexcept = default;
-
-void DomainCollector::feedUtf8(std::string_view bytes) {
-    impl_->feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-void DomainCollector::feedUtf16(std::u16string_view units) {
-    Impl& impl = *impl_;
-    constexpr std::size_t Chunk = sizeof impl.narrowed;
+void DomainCollector::Impl::feedUtf16(std::u16string_view units) {
+    constexpr std::size_t Chunk = sizeof narrowed;
     while (!units.empty()) {
         const std::size_t n = units.size() < Chunk ? units.size() : Chunk;
         for (std::size_t i = 0; i < n; i += BlockSize) {
             detail::NarrowUnits(units.data() + i, n - i < BlockSize ? n - i : BlockSize,
-                                impl.narrowed + i);
+                                narrowed + i);
         }
-        impl.feed(impl.narrowed, n);
+        feed(narrowed, n);
         units.remove_prefix(n);
     }
 }
 
-void DomainCollector::endToken() {
-    impl_->end();
-}
-
 void DomainCollector::append(const DomainCollector& later) {
-    Impl& impl = *impl_;
+    Impl& impl = this->impl();
     impl.end();
     // As with the queue of found names: each name's slot is fetched a few names ahead of
     // its lookup, so that the cache misses overlap.
@@ -415,14 +415,6 @@ void DomainCollector::append(const DomainCollector& later) {
         const Pending& slot = pending[i % Ahead];
         impl.names.insert(slot.name, slot.length, slot.hash);
     }
-}
-
-std::size_t DomainCollector::count() const noexcept {
-    return impl_->names.size();
-}
-
-std::string_view DomainCollector::joined() const noexcept {
-    return impl_->names.joined();
 }
 
 } // namespace domain_extraction

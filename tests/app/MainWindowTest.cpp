@@ -522,6 +522,14 @@ private slots:
             << QStringLiteral("a.com\u00a0b.com c.com") << QStringLiteral("c.com\r\n");
         QTest::newRow("line separator joins a token")
             << QStringLiteral("a.com\u2028b.com c.com") << QStringLiteral("c.com\r\n");
+        // More names than the Destination takes in one batch while the Source is read.
+        QString manyNames;
+        QString listed;
+        for (int i = 0; i < 6000; ++i) {
+            manyNames += QStringLiteral("host%1.example, host%2.example\n").arg(i).arg(i / 2);
+            listed += QStringLiteral("host%1.example\r\n").arg(i);
+        }
+        QTest::newRow("many names, in order, once") << manyNames << listed;
     }
     void cleanFillsDestination() {
         QFETCH(QString, source);
@@ -541,7 +549,13 @@ private slots:
     }
 
     // Clicked, so the failure goes through the guard as it does for a user.
+    void cleanOfALineTooLongShowsTheFailureBox_data() {
+        QTest::addColumn<int>("namesBefore");
+        QTest::newRow("one name before") << 1;
+        QTest::newRow("names already listed before") << 6000;
+    }
     void cleanOfALineTooLongShowsTheFailureBox() {
+        QFETCH(int, namesBefore);
         TShownWindow shown;
         QVERIFY(shown.show());
         TTextArea* source = shown.area("Src");
@@ -551,7 +565,11 @@ private slots:
         while (longLine.size() <= textclean::MaxLineLength) {
             longLine += QStringLiteral("a.com,");
         }
-        source->setPlainText(QStringLiteral("b.com\n") + longLine);
+        QString before;
+        for (int i = 0; i < namesBefore; ++i) {
+            before += QStringLiteral("b%1.com\n").arg(i);
+        }
+        source->setPlainText(before + longLine);
         destination->setPlainText(QStringLiteral("old"));
         QTest::mouseClick(clean, Qt::LeftButton);
         QCOMPARE(shown.fakes.messageBoxes.shown,

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <string_view>
+#include "domain_extraction/Collector.h"
 
 namespace domain_extraction {
 
@@ -15,14 +13,12 @@ struct WebNameOptions {
     bool ascii = false;
 };
 
-/// The web-names mode as a stream: the hosts of web addresses, mail addresses and bare
+/// The web-names mode as a Collector: the hosts of web addresses, mail addresses and bare
 /// names whose last label is a top-level domain that the Public Suffix List knows, each
-/// once, lowercase, in first-seen order.
+/// once, lowercase (UTF-8), in first-seen order.
 ///
-/// Text goes in piece by piece, in UTF-8 or UTF-16; a word may run across pieces and
-/// endToken() ends it. Both encodings give identical results on valid text; an invalid
-/// sequence only makes the name it sits in unacceptable. A word is what lies between
-/// blanks, control characters and the bytes " , ; < > ` | (and Unicode spaces).
+/// A word (the token this collector reads) is what lies between blanks, control
+/// characters and the bytes " , ; < > ` | (and Unicode spaces).
 ///
 /// Inside a word: a scheme's "//" (any scheme letters, or a word starting with "//") opens
 /// an address whose host follows any user info and precedes any port; the name after '@'
@@ -36,23 +32,11 @@ struct WebNameOptions {
 /// (readme.md) or its second-to-last label is a file extension or a digit (config.h.in).
 ///
 /// Memory grows with the number of distinct hosts and candidate endings only.
-class WebNameCollector {
+class WebNameCollector : public Collector {
 public:
     /// Loads the Public Suffix List: the system's data file, or the library's built-in
     /// copy when that is missing.
     explicit WebNameCollector(WebNameOptions options = {});
-    ~WebNameCollector();
-    WebNameCollector(WebNameCollector&&) noexcept;
-    WebNameCollector& operator=(WebNameCollector&&) noexcept;
-    WebNameCollector(const WebNameCollector&) = delete;
-    WebNameCollector& operator=(const WebNameCollector&) = delete;
-
-    /// Feeds UTF-8 bytes (invalid sequences allowed).
-    void feedUtf8(std::string_view bytes);
-    /// Feeds UTF-16 code units (lone surrogates allowed).
-    void feedUtf16(std::u16string_view units);
-    /// Ends the current word, as a blank would.
-    void endToken();
 
     /// Adds the hosts of `later` that are not kept yet, in its order: the result is as if
     /// later's text had been fed after this one's, the two separated by a blank (this
@@ -60,14 +44,9 @@ public:
     /// Only later's kept hosts are read: a word it has not ended yet is not among them.
     void append(const WebNameCollector& later);
 
-    /// The number of distinct hosts kept so far.
-    std::size_t count() const noexcept;
-    /// Every host kept so far, each followed by '\n', in first-seen order (UTF-8).
-    std::string_view joined() const noexcept;
-
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    Impl& impl() noexcept;
 };
 
 } // namespace domain_extraction

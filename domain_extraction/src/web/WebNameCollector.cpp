@@ -1,4 +1,5 @@
 #include "../ByteClass.h"
+#include "../CollectorState.h"
 #include "HostJudge.h"
 #include "WordReader.h"
 #include "domain_extraction/WebNames.h"
@@ -221,13 +222,25 @@ constexpr std::uint64_t Bits(unsigned from, unsigned to) noexcept {
 
 } // namespace
 
-struct WebNameCollector::Impl {
+struct WebNameCollector::Impl final : detail::CollectorState {
     explicit Impl(WebNameOptions options)
         : judge(options)
         , reader(judge) {
 #if defined(DOMAIN_EXTRACTION_AVX2)
-        wide = detail::HasAvx2();
+        if (detail::HasAvx2()) {
+            scan = &Impl::scanAvx2;
+        }
 #endif
+    }
+
+    void feedUtf8(std::string_view bytes) override;
+    void feedUtf16(std::u16string_view units) override;
+    void endToken() override;
+    std::size_t count() const noexcept override {
+        return judge.count();
+    }
+    std::string_view joined() const noexcept override {
+        return judge.joined();
     }
 
     /// The bytes are classified 64 at a time: words without a dot maker are never visited,
@@ -249,7 +262,7 @@ struct WebNameCollector::Impl {
                 return;
             }
         }
-        scan(p, i, size);
+        (this->*scan)(p, i, size);
     }
 
     /// Goes on with the word held from earlier pieces; returns where the next word may
@@ -362,17 +375,6 @@ struct WebNameCollector::Impl {
         }
     }
 
-    /// Finds and judges the words of p[from, size); a word starts at `from`.
-    void scan(const std::uint8_t* p, std::size_t from, std::size_t size) {
-#if defined(DOMAIN_EXTRACTION_AVX2)
-        if (wide) {
-            scanAvx2(p, from, size);
-            return;
-        }
-#endif
-        scanWith<false>(p, from, size);
-    }
-
 #if defined(DOMAIN_EXTRACTION_AVX2)
     __attribute__((target("avx2"), flatten)) void scanAvx2(const std::uint8_t* p, std::size_t from,
                                                            std::size_t size) {
@@ -477,7 +479,8 @@ struct WebNameCollector::Impl {
         }
     }
 
-    void endToken() {
+    /// Ends the current word.
+    void endWord() {
         if (reading) {
             reader.endWord();
             reading = false;
@@ -487,8 +490,10 @@ struct WebNameCollector::Impl {
 
     detail::HostJudge judge;
     detail::WordReader reader;
-    /// Classifies with AVX2 where the processor has it.
-    bool wide = false;
+    /// Finds and judges the words of p[from, size); a word starts at `from`. scanWith<true>
+    /// built for AVX2 where the processor has it (chosen once, on construction).
+    void (Impl::*scan)(const std::uint8_t* p, std::size_t from,
+                       std::size_t size) = &Impl::scanWith<false>;
     bool reading = false; ///< the reader has the start of the current word
     std::string held;     ///< else: the current word so far, which has no dot maker yet
     std::string utf8;     ///< UTF-16 input, converted
@@ -496,26 +501,27 @@ struct WebNameCollector::Impl {
 };
 
 WebNameCollector::WebNameCollector(WebNameOptions options)
-    : impl_(std::make_unique<Impl>(options)) {}
-WebNameCollector::~WebNameCollector() = default;
-WebNameCollector::WebNameCollector(WebNameCollector&&) noexcept = default;
-WebNameCollector& WebNameCollector::operator=(WebNameCollector&&) noexcept = default;
+    : Collector(std::make_unique<Impl>(options)) {}
 
-void WebNameCollector::feedUtf8(std::string_view bytes) {
-    impl_->feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    impl_->judge.flush();
+WebNameCollector::Impl& WebNameCollector::impl() noexcept {
+    return static_cast<Impl&>(state());
 }
 
-void WebNameCollector::feedUtf16(std::u16string_view units) {
+void WebNameCollector::Impl::feedUtf8(std::string_view bytes) {
+    feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    judge.flush();
+}
+
+void WebNameCollector::Impl::feedUtf16(std::u16string_view units) {
     // A lone surrogate becomes a byte that is never valid UTF-8: it spoils its name.
     constexpr char Invalid = '\xFF';
-    std::string& out = impl_->utf8;
+    std::string& out = utf8;
     out.clear();
     out.reserve(units.size() * 3 + 4);
     for (const char16_t u : units) {
-        if (impl_->highSurrogate != 0) {
-            const char16_t high = impl_->highSurrogate;
-            impl_->highSurrogate = 0;
+        if (highSurrogate != 0) {
+            const char16_t high = highSurrogate;
+            highSurrogate = 0;
             if (u >= 0xDC00 && u <= 0xDFFF) {
                 const std::uint32_t c =
                     0x10000 + ((std::uint32_t{high} - 0xD800) << 10) + (u - 0xDC00u);
@@ -533,7 +539,7 @@ void WebNameCollector::feedUtf16(std::u16string_view units) {
             out += static_cast<char>(0xC0 | (u >> 6));
             out += static_cast<char>(0x80 | (u & 0x3F));
         } else if (u >= 0xD800 && u <= 0xDBFF) {
-            impl_->highSurrogate = u;
+            highSurrogate = u;
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             out += Invalid;
         } else {
@@ -542,30 +548,22 @@ void WebNameCollector::feedUtf16(std::u16string_view units) {
             out += static_cast<char>(0x80 | (u & 0x3F));
         }
     }
-    impl_->feed(reinterpret_cast<const unsigned char*>(out.data()), out.size());
-    impl_->judge.flush();
+    feed(reinterpret_cast<const unsigned char*>(out.data()), out.size());
+    judge.flush();
 }
 
-void WebNameCollector::endToken() {
-    if (impl_->highSurrogate != 0) {
-        impl_->highSurrogate = 0;
-        impl_->feed(reinterpret_cast<const unsigned char*>("\xFF"), 1);
+void WebNameCollector::Impl::endToken() {
+    if (highSurrogate != 0) {
+        highSurrogate = 0;
+        feed(reinterpret_cast<const unsigned char*>("\xFF"), 1);
     }
-    impl_->endToken();
-    impl_->judge.flush();
+    endWord();
+    judge.flush();
 }
 
 void WebNameCollector::append(const WebNameCollector& later) {
     endToken();
-    impl_->judge.keepAll(later.joined());
-}
-
-std::size_t WebNameCollector::count() const noexcept {
-    return impl_->judge.count();
-}
-
-std::string_view WebNameCollector::joined() const noexcept {
-    return impl_->judge.joined();
+    impl().judge.keepAll(later.joined());
 }
 
 } // namespace domain_extraction
