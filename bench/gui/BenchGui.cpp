@@ -7,8 +7,9 @@
 // Each is followed by the repaint it causes. Paste takes the text from the clipboard as the
 // Paste button does, through the same path as a paste from another program; offscreen the
 // clipboard lives in this process, so the text is not sent through a display server. Also
-// printed: what the text area alone takes to receive Clean's result, the floor under Clean's
-// time, and setPlainText's own extra peak. Usage: bench_gui [megabytes]
+// printed: what the text area alone takes to receive Clean's result in one piece (Clean fills
+// it while the Source is still being read, so this is no floor), and setPlainText's own extra
+// peak. Usage: bench_gui [megabytes]
 
 #include "MainForm.h"
 #include "MixedText.h"
@@ -132,8 +133,7 @@ int main(int argc, char* argv[]) {
         pasteWhole = pasteWhole && source->document()->characterCount() == characters;
     }
 
-    // What the text area alone takes to receive Clean's result: the part of Clean's time
-    // that no reading or cleaning can remove.
+    // What the text area alone takes to receive Clean's result in one piece, for comparison.
     const QString names = destination->toPlainText();
     double bestNames = std::numeric_limits<double>::max();
     for (int round = 0; round < Rounds; ++round) {
