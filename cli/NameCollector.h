@@ -5,8 +5,7 @@
 #include "domain_extraction/WebNames.h"
 #endif
 
-#include <string_view>
-#include <variant>
+#include <memory>
 
 namespace textclean_cli {
 
@@ -17,55 +16,17 @@ struct NameChoice {
     bool ascii = false;       ///< web names: internationalised names in their xn-- form
 };
 
-/// The collector of a run: the exact rule's or, when chosen, the web names'. The same
-/// streaming interface either way.
-class NameCollector {
-public:
-    explicit NameCollector(const NameChoice& choice)
-        : collector_(Make(choice)) {}
-
-    void feedUtf8(std::string_view bytes) {
-        std::visit([bytes](auto& c) { c.feedUtf8(bytes); }, collector_);
-    }
-    void feedUtf16(std::u16string_view units) {
-        std::visit([units](auto& c) { c.feedUtf16(units); }, collector_);
-    }
-    void endToken() {
-        std::visit([](auto& c) { c.endToken(); }, collector_);
-    }
-    /// The exact rule's collector, if that is the one.
-    domain_extraction::DomainCollector* exact() noexcept {
-        return std::get_if<domain_extraction::DomainCollector>(&collector_);
-    }
-    std::string_view joined() const noexcept {
+/// The collector of a run: the exact rule's or, when chosen, the web names'.
+inline std::unique_ptr<domain_extraction::Collector> MakeCollector(const NameChoice& choice) {
 #if TEXTCLEAN_WEB_NAMES
-        if (const auto* web = std::get_if<domain_extraction::WebNameCollector>(&collector_)) {
-            return web->joined();
-        }
-#endif
-        const auto* exact = std::get_if<domain_extraction::DomainCollector>(&collector_);
-        return exact != nullptr ? exact->joined() : std::string_view();
-    }
-
-private:
-#if TEXTCLEAN_WEB_NAMES
-    using Any =
-        std::variant<domain_extraction::DomainCollector, domain_extraction::WebNameCollector>;
-    static Any Make(const NameChoice& choice) {
-        if (choice.web) {
-            return Any(std::in_place_index<1>,
-                       domain_extraction::WebNameOptions{choice.registrable, choice.ascii});
-        }
-        return Any(std::in_place_index<0>);
+    if (choice.web) {
+        return std::make_unique<domain_extraction::WebNameCollector>(
+            domain_extraction::WebNameOptions{choice.registrable, choice.ascii});
     }
 #else
-    using Any = std::variant<domain_extraction::DomainCollector>;
-    static Any Make(const NameChoice&) {
-        return Any(std::in_place_index<0>);
-    }
+    static_cast<void>(choice);
 #endif
-
-    Any collector_;
-};
+    return std::make_unique<domain_extraction::DomainCollector>();
+}
 
 } // namespace textclean_cli

@@ -109,9 +109,10 @@ public:
         , err_(err)
         , settings_(settings)
         , bytes_(std::make_unique<char[]>(BlockSize + 1))
-        , collector_(names) {
-        if (settings_.prepareCollector && collector_.exact() != nullptr) {
-            settings_.prepareCollector(*collector_.exact());
+        , collector_(MakeCollector(names)) {
+        auto* exact = dynamic_cast<domain_extraction::DomainCollector*>(collector_.get());
+        if (settings_.prepareCollector && exact != nullptr) {
+            settings_.prepareCollector(*exact);
         }
     }
 
@@ -177,7 +178,7 @@ private:
                 encoding = DetectEncoding(std::string_view(bytes_.get(), end), begin);
             }
             if (encoding == Encoding::Utf8) {
-                collector_.feedUtf8(std::string_view(bytes_.get() + begin, end - begin));
+                collector_->feedUtf8(std::string_view(bytes_.get() + begin, end - begin));
             } else {
                 carried = feedUtf16(begin, end, encoding);
             }
@@ -196,9 +197,9 @@ private:
             // A lone final byte is no whole unit, and a token a failed read cut short may
             // be part of a longer one: like any invalid input, either keeps its token from
             // being a name.
-            collector_.feedUtf16(u"\uFFFD");
+            collector_->feedUtf16(u"\uFFFD");
         }
-        collector_.endToken();
+        collector_->endToken();
         return writeNewNames();
     }
 
@@ -238,7 +239,7 @@ private:
                 units[i] = static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
             }
         }
-        collector_.feedUtf16(std::u16string_view(units, count));
+        collector_->feedUtf16(std::u16string_view(units, count));
         if ((end - begin) % 2 != 0) {
             bytes_[0] = bytes_[end - 1];
             return 1;
@@ -249,7 +250,7 @@ private:
     /// Writes the names found since the last call. Only whole lines ever go to `out_`, so
     /// that whatever it holds ends with a whole name once flushed.
     bool writeNewNames() {
-        const std::string_view all = collector_.joined();
+        const std::string_view all = collector_->joined();
         if (all.size() == written_) {
             return true;
         }
@@ -279,7 +280,7 @@ private:
     const RunSettings& settings_;
     std::unique_ptr<char[]> bytes_;
     std::unique_ptr<char16_t[]> units_;
-    NameCollector collector_;
+    std::unique_ptr<domain_extraction::Collector> collector_;
     std::size_t written_ = 0;
     int status_ = ExitOk;
 };
