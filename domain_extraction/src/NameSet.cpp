@@ -63,8 +63,9 @@ inline bool SameBytes(const char* a, const char* b, std::size_t length) noexcept
 // of mixed text this took textclean-cli from 3,300 faults to 1,000, and about a third off its time.
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Blocks from 256 KiB up are rounded up to huge pages too: on that text the tables and name
-// blocks between 256 KiB and 2 MiB cost 450 faults in small pages, and in huge pages a few (1,000
-// faults down to 310, CPU time 4% lower). A text with fewer names keeps its small pages.
+// blocks between 256 KiB and 2 MiB cost 450 faults in small pages and a few in huge pages (1,000
+// faults down to 300, 5-8% off the time). It costs up to 4 MiB more memory once the names pass
+// 128 KiB (some 12,000 names); a text with fewer keeps its small pages.
 constexpr std::size_t HugeFrom = std::size_t{256} << 10;
 
 // A block of `bytes` (at least HugeFrom) that std::free releases, its bytes unset.
