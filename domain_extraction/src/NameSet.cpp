@@ -62,13 +62,8 @@ inline bool SameBytes(const char* a, const char* b, std::size_t length) noexcept
 // of 2 MiB or more is aligned to 2 MiB and asks for huge pages, one fault per 2 MiB. On 100 MB
 // of mixed text this took textclean-cli from 3,300 faults to 1,000, and about a third off its time.
 constexpr std::size_t HugePage = std::size_t{2} << 20;
-// Blocks from 256 KiB up are rounded up to huge pages too: on that text the tables and name
-// blocks between 256 KiB and 2 MiB cost 450 faults in small pages and a few in huge pages (1,000
-// faults down to 300, 5-8% off the time). It costs up to 4 MiB more memory once the names pass
-// 128 KiB (some 12,000 names); a text with fewer keeps its small pages.
-constexpr std::size_t HugeFrom = std::size_t{256} << 10;
 
-// A block of `bytes` (at least HugeFrom) that std::free releases, its bytes unset.
+// A block of `bytes` (at least HugePage) that std::free releases, its bytes unset.
 void* AllocateHuge(std::size_t bytes) {
     const std::size_t rounded = (bytes + HugePage - 1) & ~(HugePage - 1);
     void* p = std::aligned_alloc(HugePage, rounded);
@@ -82,7 +77,7 @@ void* AllocateHuge(std::size_t bytes) {
 
 std::uint64_t* Allocate(std::size_t slots) {
 #if defined(DOMAIN_EXTRACTION_HUGE_PAGES)
-    if (const std::size_t bytes = slots * sizeof(std::uint64_t); bytes >= HugeFrom) {
+    if (const std::size_t bytes = slots * sizeof(std::uint64_t); bytes >= HugePage) {
         return static_cast<std::uint64_t*>(std::memset(AllocateHuge(bytes), 0, bytes));
     }
 #endif
@@ -93,12 +88,10 @@ std::uint64_t* Allocate(std::size_t slots) {
     return static_cast<std::uint64_t*>(p);
 }
 
-// The block of names moved to one of at least `wanted` bytes, its first `used` bytes kept;
-// `wanted` becomes the new block's size.
-char* Regrow(char* block, std::size_t used, std::size_t& wanted) {
+// The block of names moved to one of `wanted` bytes, its first `used` bytes kept.
+char* Regrow(char* block, std::size_t used, std::size_t wanted) {
 #if defined(DOMAIN_EXTRACTION_HUGE_PAGES)
-    if (wanted >= HugeFrom) {
-        wanted = (wanted + HugePage - 1) & ~(HugePage - 1); // all of it is paid for
+    if (wanted >= HugePage) {
         auto* bigger = static_cast<char*>(AllocateHuge(wanted));
         std::memcpy(bigger, block, used);
         std::free(block);
@@ -182,7 +175,7 @@ void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {
 
 void NameSet::append(const char* name, std::size_t length) {
     if (used_ + length + 1 > capacity_) {
-        std::size_t wanted = capacity_ < 4096 ? 65536 : capacity_ * 2;
+        const std::size_t wanted = capacity_ < 4096 ? 65536 : capacity_ * 2;
         names_ = Regrow(names_, used_, wanted);
         capacity_ = wanted;
     }
