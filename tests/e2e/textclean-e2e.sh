@@ -34,21 +34,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-passed=0
-failed=0
-pass() {
-  echo "ok   - $1"
-  passed=$((passed + 1))
-}
-fail() {
-  echo "FAIL - $1"
-  shift
-  local line
-  for line in "$@"; do
-    echo "       $line"
-  done
-  failed=$((failed + 1))
-}
+# shellcheck source=tests/support/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 # Polls the command until it succeeds; false when the bound passes first.
 wait_until() {

@@ -93,19 +93,8 @@ fi
 elapsed_ms=$(((${EPOCHREALTIME/./} - ${started/./}) / 1000))
 echo "under-wine: $("$wine" --version 2>/dev/null) prefix made in $((elapsed_ms / 1000)).$((elapsed_ms % 1000 / 100)) s"
 
-failed=0
-pass() {
-  echo "ok   - $1"
-}
-fail() {
-  echo "FAIL - $1"
-  shift
-  local line
-  for line in "$@"; do
-    echo "       $line"
-  done
-  failed=$((failed + 1))
-}
+# shellcheck source=tests/support/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 # --- textclean-cli.exe against the Linux build ------------------------------------------------
 # The inputs, in the folder both programs run in.
