@@ -1,5 +1,7 @@
 #include "NameSet.h"
 
+#include "Unaligned.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -17,18 +19,6 @@ namespace domain_extraction::detail {
 namespace {
 
 constexpr unsigned InitialBits = 12;
-
-inline std::uint64_t Load64(const char* p) noexcept {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline std::uint64_t Load32(const char* p) noexcept {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 inline std::uint64_t Mix(std::uint64_t h, std::uint64_t w) noexcept {
     h ^= w;

@@ -1,6 +1,7 @@
 #include "HostJudge.h"
 
 #include "../ByteClass.h"
+#include "../Unaligned.h"
 
 #include <algorithm>
 #include <array>
@@ -73,19 +74,7 @@ struct NameMasks {
     std::uint64_t high = 0;  ///< 0x80 or more
 };
 
-std::uint64_t Load64(const char* p) noexcept {
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 #if defined(DOMAIN_EXTRACTION_SSE2)
-
-std::uint64_t Load32(const char* p) noexcept {
-    std::uint32_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 inline __m128i InRange(__m128i x, char first, char last) noexcept {
     const __m128i offset = _mm_sub_epi8(x, _mm_set1_epi8(first));
@@ -442,8 +431,7 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
     std::uint64_t hyphenBefore = 0; // the byte before this word's first is '-'
     std::size_t i = 0;
     for (; i + 8 <= candidate.size(); i += 8) {
-        std::uint64_t x = 0;
-        std::memcpy(&x, candidate.data() + i, 8);
+        std::uint64_t x = Load64(candidate.data() + i);
         const std::uint64_t low = x & ~Tops;
         const std::uint64_t upperHere =
             (low + Ones * (0x80 - 'A')) & ~(low + Ones * (0x80 - 'Z' - 1)) & ~x & Tops;
