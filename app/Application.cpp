@@ -7,8 +7,11 @@
 #include "TextAreaLines.h"
 
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QLocale>
+#include <algorithm>
+#include <array>
 
 namespace textclean {
 
@@ -36,12 +39,15 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-std::optional<TCommandLineAnswer> AnswerCommandLine(const QStringList& arguments) {
+std::optional<TCommandLineAnswer> AnswerCommandLine(const QStringList& arguments,
+                                                    QStringList* files) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral(
             "Opens the Rozi Dozoziv window: Clean lists every distinct domain name of the\n"
-            "text in the Source area, once each, in the Destination area.\n\n"
+            "text in the Source area, once each, in the Destination area. FILEs given\n"
+            "open in the Source area, one after another (UTF-8, or UTF-16 with a byte\n"
+            "order mark).\n\n"
             "A line in the window's text areas may be at most %1 UTF-16 code units\n"
             "long; Clean stops at a longer one with \"Line too long.\" The command-line\n"
             "tool textclean-cli reads lines of any length.\n\n"
@@ -52,6 +58,8 @@ std::optional<TCommandLineAnswer> AnswerCommandLine(const QStringList& arguments
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version and exits."));
     parser.addOptions({help, version});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A text file to open."),
+                                 QStringLiteral("[FILE...]"));
     const QString programName = QStringLiteral("textclean");
     const QString tryHelp =
         QStringLiteral("\nTry '%1 --help' for more information.\n").arg(programName);
@@ -66,12 +74,32 @@ std::optional<TCommandLineAnswer> AnswerCommandLine(const QStringList& arguments
         return TCommandLineAnswer{0, QCoreApplication::applicationName() + u' ' +
                                          QCoreApplication::applicationVersion() + u'\n'};
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        return TCommandLineAnswer{2, programName + QStringLiteral(": unexpected argument '") +
-                                         parser.positionalArguments().constFirst() + u'\'' +
-                                         tryHelp};
+    if (files != nullptr) {
+        *files = parser.positionalArguments();
     }
     return std::nullopt;
+}
+
+std::optional<TCommandLineAnswer> AnswerHelpOrVersion(int argc, char** argv) {
+    static constexpr std::array<const char*, 4> Asking = {"-h", "--help", "-v", "--version"};
+    QStringList asked;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (std::any_of(Asking.begin(), Asking.end(),
+                        [&](const char* name) { return argument == QLatin1String(name); })) {
+            asked.push_back(argument);
+        }
+    }
+    if (asked.isEmpty()) {
+        return std::nullopt;
+    }
+    // Only the help or the version is read here: Qt's own options, unknown to this parser,
+    // do not matter once either is asked for.
+    const QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Rozi Dozoziv"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(ApplicationVersion));
+    asked.push_front(QStringLiteral("textclean"));
+    return AnswerCommandLine(asked);
 }
 
 } // namespace textclean

@@ -40,8 +40,14 @@ struct TCommandLineAnswer {
 
 /// Reads the window program's own options from `arguments` (the program's name first), once
 /// the application object has taken Qt's options (-platform, -style and the rest) out of them.
-/// --help and --version ask for their text; an unknown option or any other argument is an
-/// error (exit code 2). No value: nothing to answer, the window opens.
-std::optional<TCommandLineAnswer> AnswerCommandLine(const QStringList& arguments);
+/// --help and --version ask for their text; an unknown option is an error (exit code 2).
+/// No value: nothing to answer, the window opens, with the FILEs given, which go to
+/// `files` when it is not null.
+std::optional<TCommandLineAnswer> AnswerCommandLine(const QStringList& arguments,
+                                                    QStringList* files = nullptr);
+
+/// The answer to --help or --version, read before any display is opened, so that both work
+/// where there is none; no value for any other command line.
+std::optional<TCommandLineAnswer> AnswerHelpOrVersion(int argc, char** argv);
 
 } // namespace textclean

@@ -1,8 +1,9 @@
 #include "MainForm.h"
 
 #include "AppConfig.h"
+#include "ClipboardReader.h"
 #include "LinkLabel.h"
-#include "Overlapped.h"
+#include "LongTask.h"
 #include "QtServices.h"
 #include "ScreenCentring.h"
 #include "Splitter.h"
@@ -17,23 +18,33 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <array>
 #include <domain_extraction/Collector.h>
 #include <domain_extraction/DomainCollector.h>
+#include <domain_extraction/EncodedText.h>
+#include <stdexcept>
+#include <string>
 #if TEXTCLEAN_WEB_NAMES
 #include <domain_extraction/WebNames.h>
 #endif
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -67,63 +78,41 @@ std::u16string_view unitsOf(const QString& text) {
     return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
-// Keeps an area's edits out of its undo history for as long as it lives.
-class TUndoPause {
-public:
-    explicit TUndoPause(QPlainTextEdit& area)
-        : area_(&area) {
-        area.setUndoRedoEnabled(false);
-    }
-    ~TUndoPause() { area_->setUndoRedoEnabled(true); }
-    TUndoPause(const TUndoPause&) = delete;
-    TUndoPause& operator=(const TUndoPause&) = delete;
-
-private:
-    QPlainTextEdit* area_;
-};
-
-// The key under which the Web names box is remembered.
+// The keys under which the Web names box and the last folder are remembered.
 const QString WebNamesKey = QStringLiteral("webNames");
+const QString FolderKey = QStringLiteral("lastFolder");
 
-// The names go to the Destination in batches of at least this many bytes (about 1,600
-// names): few hand-overs (about 20 for the 56,000 names of 10 MB of mixed text), and the
-// area starts filling once the first batch is found. Clean on those 10 MB (bench/gui),
-// against setPlainText: 0.28 with 32 KB, 0.28 to 0.31 with 4 KB, 0.33 to 0.43 with 256 KB.
-constexpr std::size_t BatchBytes = 1 << 15;
+// Files are read in blocks of this size: few system calls, and the progress and a cancel
+// are seen often enough (a block takes about a millisecond).
+constexpr qint64 ReadBlock = qint64{1} << 20;
 
-// Hands over the distinct names of the lines, each followed by '\n', in first-seen order,
-// in batches as they are found.
-void collectNames(const TTextAreaLines& lines, domain_extraction::Collector& collector,
-                  const THandOver& handOver) {
-    std::size_t handed = 0;
-    const auto handNew = [&](std::size_t least) {
-        const std::string_view found = collector.joined().substr(handed);
-        if (!found.empty() && found.size() >= least) {
-            // UTF-8, of which the exact rule's names (ASCII) are a part.
-            handOver(QString::fromUtf8(found.data(), static_cast<qsizetype>(found.size())));
-            handed += found.size();
-        }
-    };
-    lines.readText([&](QStringView piece) {
-        collector.feedUtf16({piece.utf16(), static_cast<std::size_t>(piece.size())});
-        handNew(BatchBytes);
-    });
-    collector.endToken();
-    handNew(1);
+std::runtime_error fileFailure(const char* what, const QString& path, const QString& reason) {
+    return std::runtime_error(
+        QStringLiteral("%1 \u201c%2\u201d: %3")
+            .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
+            .toStdString());
 }
 
-void cleanNames(const TTextAreaLines& lines, bool webNames, const THandOver& handOver) {
-#if TEXTCLEAN_WEB_NAMES
-    if (webNames) {
-        domain_extraction::WebNameCollector collector;
-        collectNames(lines, collector, handOver);
-        return;
+// Hands the file's bytes to sink(bytes) block by block, with progress and cancel.
+template <class F> void readFile(const QString& path, TTaskProgress& progress, F&& sink) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        throw fileFailure("Cannot open", path, file.errorString());
     }
-#else
-    static_cast<void>(webNames);
-#endif
-    domain_extraction::DomainCollector collector;
-    collectNames(lines, collector, handOver);
+    progress.setTotal(static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)));
+    std::string block(static_cast<std::size_t>(ReadBlock), '\0');
+    for (;;) {
+        progress.checkpoint();
+        const qint64 got = file.read(block.data(), ReadBlock);
+        if (got < 0) {
+            throw fileFailure("Cannot read", path, file.errorString());
+        }
+        if (got == 0) {
+            return;
+        }
+        sink(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        progress.advance(static_cast<std::uint64_t>(got));
+    }
 }
 
 // A button's look and its place in its parent.
@@ -152,7 +141,10 @@ struct TControlLook {
 // The middle column, top to bottom.
 constexpr TControlLook MiddleControls[] = {
     {"BitBtn3", TButtonLook("Clean", QRect(10, 131, 75, 41), "clean.svg", 16),
-     "Clean the domain names in the Source text area (Ctrl+Enter)", "Clean",
+     "Clean the domain names in the Source text area (Ctrl+Enter). Ctrl+O opens a file into "
+     "the Source, Ctrl+S saves the Destination; each area's context menu opens and saves, and "
+     "files dropped on an area open there",
+     "Clean",
      &TTextCleanBox::BitBtn3Click},
     {"BitBtn4", TButtonLook("E&xit", QRect(10, 195, 75, 25), "exit.svg", 16), "Exit application",
      "Exit", &TTextCleanBox::BitBtn4Click},
@@ -259,6 +251,10 @@ QWidget* makePane(QWidget* parent, const TPaneLook& look) {
     }
     auto* area = named(new TTextArea(pane), look.area);
     area->setAccessibleName(areaName);
+    area->setAccessibleDescription(
+        QStringLiteral("The %1 text. Its context menu opens a file into it and saves it to a "
+                       "file; files dropped on it open there.")
+            .arg(areaName.toLower()));
     area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
@@ -276,14 +272,19 @@ TErrorMessage EmptySourceMessage() {
     return {QStringLiteral("Error"), QStringLiteral("Please enter some text first!"), true};
 }
 
-QString NameCountText(qsizetype names) {
+QString NameCountText(qsizetype names, bool webNames) {
+    const QString kind = webNames ? QStringLiteral("web name") : QStringLiteral("name");
     if (names == 0) {
-        return QStringLiteral("No names");
+        return QStringLiteral("No ") + kind + u's';
     }
     if (names == 1) {
-        return QStringLiteral("1 name");
+        return QStringLiteral("1 ") + kind;
     }
-    return QLocale().toString(static_cast<qlonglong>(names)) + QStringLiteral(" names");
+    return QLocale().toString(static_cast<qlonglong>(names)) + u' ' + kind + u's';
+}
+
+QString SettingsLostText() {
+    return QStringLiteral("Settings cannot be saved: choices are kept until the window closes");
 }
 
 QIcon ProgramIcon() {
@@ -301,15 +302,23 @@ TTextCleanBox::TTextCleanBox(TPlatformServices services, QWidget* parent)
     , ownLinkOpener_(services.linkOpener != nullptr ? nullptr : std::make_unique<TQtLinkOpener>())
     , ownMessageBoxes_(services.messageBoxes != nullptr ? nullptr
                                                         : std::make_unique<TQtMessageBoxes>())
+    , ownFileDialogs_(services.fileDialogs != nullptr ? nullptr
+                                                      : std::make_unique<TQtFileDialogs>())
+    , ownClipboardReader_(services.clipboardReader != nullptr ? nullptr
+                                                              : MakeSystemClipboardReader())
     , clipboard_(services.clipboard != nullptr ? services.clipboard : ownClipboard_.get())
     , linkOpener_(services.linkOpener != nullptr ? services.linkOpener : ownLinkOpener_.get())
     , messageBoxes_(services.messageBoxes != nullptr ? services.messageBoxes
                                                      : ownMessageBoxes_.get())
+    , fileDialogs_(services.fileDialogs != nullptr ? services.fileDialogs
+                                                   : ownFileDialogs_.get())
+    , clipboardReader_(services.clipboardReader != nullptr ? services.clipboardReader
+                                                           : ownClipboardReader_.get())
     , guard_(*messageBoxes_, this) {
     registerResources();
     buildControls();
     wireCommands();
-    addCleanShortcut();
+    addShortcuts();
     setTabChain();
     trackDefaultButton();
     Src->setFocus();
@@ -358,11 +367,14 @@ void TTextCleanBox::buildControls() {
                    QLatin1String(control.accessibleName));
     }
 #if TEXTCLEAN_WEB_NAMES
-    // In the free space above Clean.
-    CheckBox1 = named(new QCheckBox(QStringLiteral("Web names"), middle), "CheckBox1");
-    CheckBox1->setGeometry(8, 104, 86, 21);
-    CheckBox1->setToolTip(QStringLiteral("Clean lists the hosts of web and mail addresses and "
-                                         "names that end in a real top-level domain"));
+    // In the free space above Clean, its left edge on Clean's, no wider than Clean.
+    CheckBox1 = named(new QCheckBox(QStringLiteral("&Web names"), middle), "CheckBox1");
+    const QRect clean = MiddleControls[0].look.place;
+    CheckBox1->setGeometry(clean.x(), 104, std::min(clean.width(), CheckBox1->sizeHint().width()),
+                           21);
+    // Rich text, so that the tip wraps instead of running wider than the window.
+    CheckBox1->setToolTip(QStringLiteral("<p>Clean lists the hosts of web and mail addresses and "
+                                         "names that end in a real top-level domain (Alt+W)</p>"));
     CheckBox1->setAccessibleName(QStringLiteral("Web names"));
     CheckBox1->setChecked(QSettings().value(WebNamesKey, false).toBool());
 #endif
@@ -448,10 +460,55 @@ void TTextCleanBox::wireCommands() {
         connect(CheckBox1, &QCheckBox::toggled, this,
                 [this] { runCommand([this] { rememberWebNames(); }); });
     }
+    wireArea(*Src);
+    wireArea(*Dest);
+    // The count stands for the list of the last Clean: it goes as soon as the Destination
+    // shows anything else, and comes back when undo brings the list back.
+    connect(Dest, &TTextArea::modificationChanged, this, [this] { showNameCount(); });
+}
+
+void TTextCleanBox::wireArea(TTextArea& area) {
+    area.setClipboardReader(clipboardReader_);
+    connect(&area, &TTextArea::openRequested, this,
+            [this, &area] { runCommand([this, &area] { openInto(area); }); });
+    connect(&area, &TTextArea::saveRequested, this,
+            [this, &area] { runCommand([this, &area] { saveFrom(area); }); });
+    connect(&area, &TTextArea::filesDropped, this, [this, &area](const QStringList& paths) {
+        runCommand([this, &area, paths] { openFiles(area, paths); });
+    });
+    connect(&area, &TTextArea::failed, this,
+            [this](const QString& message) { guard_.report(message); });
 }
 
 void TTextCleanBox::rememberWebNames() {
-    QSettings().setValue(WebNamesKey, CheckBox1->isChecked());
+    QSettings settings;
+    settings.setValue(WebNamesKey, CheckBox1->isChecked());
+    settings.sync();
+    if (settings.status() != QSettings::NoError || !settings.isWritable()) {
+        tellSettingsLost();
+    }
+}
+
+void TTextCleanBox::tellSettingsLost() {
+    if (settingsLostTold_) {
+        return;
+    }
+    settingsLostTold_ = true;
+    nameCount_->setText(SettingsLostText());
+}
+
+QString TTextCleanBox::lastFolder() const {
+    const QString folder = QSettings().value(FolderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void TTextCleanBox::rememberFolder(const QString& path) {
+    QSettings settings;
+    settings.setValue(FolderKey, QFileInfo(path).absolutePath());
+    settings.sync();
+    if (settings.status() != QSettings::NoError || !settings.isWritable()) {
+        tellSettingsLost();
+    }
 }
 
 void TTextCleanBox::setTabChain() {
@@ -485,56 +542,104 @@ void TTextCleanBox::addNameCount(QBoxLayout& footer) {
     nameCount_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     nameCount_->setContentsMargins(4, 0, 0, 0);
     footer.addWidget(nameCount_, 1);
+    cancelTask_ = named(new QPushButton(QStringLiteral("Cancel"), footer.parentWidget()),
+                        "CancelTask");
+    cancelTask_->setFixedHeight(FooterHeight);
+    cancelTask_->setToolTip(QStringLiteral("Stop the operation (Escape)"));
+    cancelTask_->setAccessibleName(QStringLiteral("Cancel"));
+    footer.addWidget(cancelTask_);
+    tasks_ = new TLongTasks(*this, *nameCount_, *cancelTask_);
 }
 
-void TTextCleanBox::showNameCount(qsizetype names) {
+void TTextCleanBox::showNameCount() {
     // The label's accessible name is its text, so a screen reader is told of every change
     // (Qt 6.4 has no announcement of its own).
-    nameCount_->setText(NameCountText(names));
+    if (listed_ && !Dest->isModified()) {
+        nameCount_->setText(NameCountText(listed_->names, listed_->webNames));
+    } else {
+        nameCount_->clear();
+    }
 }
 
-void TTextCleanBox::hideNameCount() {
-    nameCount_->clear();
+void TTextCleanBox::addShortcuts() {
+    const auto add = [this](const char* name, QList<QKeySequence> keys, auto command) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setObjectName(QLatin1String(name));
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command] { runCommand([this, command] { command(); }); });
+    };
+    add("CleanShortcut",
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+        [this] { BitBtn3Click(); });
+    add("OpenShortcut", {QKeySequence::Open}, [this] { openInto(*Src); });
+    add("SaveShortcut", {QKeySequence::Save}, [this] { saveFrom(*Dest); });
 }
 
-void TTextCleanBox::addCleanShortcut() {
-    auto* clean = new QShortcut(this);
-    clean->setObjectName(QStringLiteral("CleanShortcut"));
-    clean->setKeys(
-        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(clean, &QShortcut::activated, this, [this] { runCommand([this] { BitBtn3Click(); }); });
+void TTextCleanBox::keyPressEvent(QKeyEvent* event) {
+    // Enter that no control took for itself (a focused button does, a text area does)
+    // presses the default button, as in a dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        runCommand([this] { BitBtn3Click(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TTextCleanBox::webNamesChosen() const {
+    return CheckBox1 != nullptr && CheckBox1->isChecked();
+}
+
+std::unique_ptr<domain_extraction::Collector> TTextCleanBox::makeCollector() const {
+#if TEXTCLEAN_WEB_NAMES
+    if (webNamesChosen()) {
+        return std::make_unique<domain_extraction::WebNameCollector>();
+    }
+#endif
+    return std::make_unique<domain_extraction::DomainCollector>();
+}
+
+void TTextCleanBox::showNames(const domain_extraction::Collector& names, bool webNames) {
+    // The list replaces the area's text as loading a text does, without an undo step (it
+    // would cost more than the names themselves); the count holds while the area shows it.
+    Dest->loadUtf8(WithPlatformLineEnds(names.joined()));
+    Dest->setModified(false);
+    listed_ = TListed{static_cast<qsizetype>(names.count()), webNames};
+    showNameCount();
 }
 
 void TTextCleanBox::BitBtn3Click() {
-    hideNameCount();
-    const TTextAreaLines source(*Src);
-    if (source.count() == 0) {
+    if (TTextAreaLines(*Src).count() == 0) {
         messageBoxes_->showError(this, EmptySourceMessage());
         return;
     }
-    const TWaitCursor wait;
-    TTextAreaLines destination(*Dest);
-    destination.clear();
-    const bool webNames = CheckBox1 != nullptr && CheckBox1->isChecked();
-    // The result replaces the area's text as a whole, as loading a text does: no undo step
-    // (it would cost more than the names themselves).
-    const TUndoPause noUndo(*Dest);
-    qsizetype names = 0;
+    const bool webNames = webNamesChosen();
+    const std::unique_ptr<domain_extraction::Collector> collector = makeCollector();
+    // Read in place: the text cannot change while the task runs, as the window takes no
+    // input meanwhile.
+    const std::string_view text = Src->utf8();
+    bool finished = false;
     try {
-        // A second thread reads and cleans the Source while this one fills the Destination
-        // with the names found so far. QTextDocument is reentrant: each thread uses only its
-        // own area's document, and no event is handled (nothing paints) until both are done.
-        RunOverlapped([&source, webNames](
-                          const THandOver& handOver) { cleanNames(source, webNames, handOver); },
-                      [&destination, &names](const QString& batch) {
-                          destination.appendLines(batch);
-                          names += batch.count(u'\n');
-                      });
+        finished = tasks_->run(QStringLiteral("Cleaning"), [&](TTaskProgress& progress) {
+            progress.setTotal(text.size());
+            TTextAreaLines::ReadPieces(text, [&](std::string_view piece) {
+                progress.checkpoint();
+                collector->feedUtf8(piece);
+                progress.advance(piece.size());
+            });
+            collector->endToken();
+        });
     } catch (...) {
-        destination.clear(); // a failed Clean lists nothing
+        // A failed Clean lists nothing.
+        listed_.reset();
+        TTextAreaLines(*Dest).clear();
         throw;
     }
-    showNameCount(names);
+    if (finished) {
+        showNames(*collector, webNames);
+    }
 }
 
 void TTextCleanBox::BitBtn4Click() {
@@ -545,7 +650,8 @@ void TTextCleanBox::Label2Click() {
 }
 
 void TTextCleanBox::copyArea(TTextArea& area) {
-    clipboard_->setText(unitsOf(TTextAreaLines(area).wholeText()));
+    const QString text = area.toPlainText();
+    clipboard_->setText(unitsOf(text));
 }
 
 void TTextCleanBox::pasteArea(TTextArea& area) {
@@ -554,6 +660,95 @@ void TTextCleanBox::pasteArea(TTextArea& area) {
 
 void TTextCleanBox::clearArea(TTextArea& area) {
     area.removeAllText();
+}
+
+void TTextCleanBox::openInto(TTextArea& area) {
+    const QStringList paths = fileDialogs_->openFiles(this, lastFolder());
+    if (!paths.isEmpty()) {
+        rememberFolder(paths.constFirst());
+        openFiles(area, paths);
+    }
+}
+
+void TTextCleanBox::openFiles(TTextArea& area, const QStringList& paths) {
+    QStringList shown;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        if (file.isFile() && file.size() > DirectCleanBytes) {
+            const TQuestion offer{
+                QStringLiteral("Large file"),
+                QStringLiteral("\u201c%1\u201d holds %2, too much to show comfortably. Clean "
+                               "it directly? Its names go to the Destination; the file is not "
+                               "shown.")
+                    .arg(file.fileName(), QLocale().formattedDataSize(file.size())),
+                QStringLiteral("Clean directly")};
+            if (messageBoxes_->ask(this, offer)) {
+                cleanFileDirectly(path);
+            }
+            continue;
+        }
+        shown.push_back(path);
+    }
+    if (shown.isEmpty()) {
+        return;
+    }
+    std::string text;
+    const bool finished = tasks_->run(QStringLiteral("Opening"), [&](TTaskProgress& progress) {
+        for (const QString& path : shown) {
+            std::string bytes;
+            readFile(path, progress, [&bytes](std::string_view block) { bytes += block; });
+            std::string decoded = domain_extraction::DecodeToUtf8(bytes);
+            // One file after another: each starts on a line of its own.
+            if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
+                text += PlatformLineEnd;
+            }
+            text += decoded;
+        }
+    });
+    if (finished) {
+        area.replaceAllUtf8(text);
+    }
+}
+
+void TTextCleanBox::cleanFileDirectly(const QString& path) {
+    const bool webNames = webNamesChosen();
+    const std::unique_ptr<domain_extraction::Collector> collector = makeCollector();
+    const bool finished = tasks_->run(QStringLiteral("Cleaning"), [&](TTaskProgress& progress) {
+        domain_extraction::EncodedFeed feed(*collector);
+        readFile(path, progress, [&feed](std::string_view block) { feed.feed(block); });
+        feed.finish();
+    });
+    if (finished) {
+        showNames(*collector, webNames);
+    }
+}
+
+void TTextCleanBox::saveFrom(TTextArea& area) {
+    const QString name = &area == Dest ? QStringLiteral("names.txt") : QStringLiteral("text.txt");
+    const QString path = fileDialogs_->saveFile(this, QDir(lastFolder()).filePath(name));
+    if (path.isEmpty()) {
+        return;
+    }
+    rememberFolder(path);
+    const TWaitCursor wait;
+    // Written beside the old file and put in its place only once whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw fileFailure("Cannot save", path, file.errorString());
+    }
+    const std::string_view text = area.utf8();
+    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        throw fileFailure("Cannot save", path, file.errorString());
+    }
+}
+
+void TTextCleanBox::openAtStart(const QStringList& paths) {
+    if (paths.isEmpty()) {
+        return;
+    }
+    QTimer::singleShot(0, this, [this, paths] { runCommand([this, paths] { openFiles(*Src, paths); }); });
 }
 
 } // namespace textclean

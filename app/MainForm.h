@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QBoxLayout;
 class QCheckBox;
@@ -12,9 +13,15 @@ class QIcon;
 class QLabel;
 class QPushButton;
 
+namespace domain_extraction {
+class Collector;
+} // namespace domain_extraction
+
 namespace textclean {
 
+class TClipboardReader;
 class TLinkLabel;
+class TLongTasks;
 class TTextArea;
 
 /// The main window: the Source and Destination areas with their Copy, Paste and Clear
@@ -25,9 +32,15 @@ class TTextArea;
 /// Every command runs through the failure guard; the handlers themselves let failures
 /// through, so they can be called directly. No handler moves the keyboard focus.
 ///
-/// Ctrl+Enter runs Clean from anywhere in the window. After each Clean the footer's left
-/// part (object name "NameCount") says how many names it listed, until the next Clean or a
-/// Clear of Destination.
+/// Ctrl+Enter, and Enter on any control but a button, run Clean. Ctrl+O opens files into
+/// the Source, Ctrl+S saves the Destination; each area's context menu opens into and saves
+/// from that area, and files dropped on an area open there. A file larger than
+/// DirectCleanBytes is not shown: the window offers to clean it directly into the
+/// Destination.
+///
+/// The footer's left part (object name "NameCount") says how many names the Destination
+/// lists while it shows the list of the last Clean, and nothing once it shows anything
+/// else; long operations show their progress there.
 class TTextCleanBox : public QWidget {
     Q_OBJECT
 
@@ -38,6 +51,9 @@ public:
     TTextCleanBox(const TTextCleanBox&) = delete;
     TTextCleanBox& operator=(const TTextCleanBox&) = delete;
 
+    /// Files above this size are cleaned straight from the file, not shown.
+    static constexpr qint64 DirectCleanBytes = qint64{64} << 20;
+
     void BitBtn3Click(); // Clean: the domain names (or web names) of Src into Dest
     void BitBtn4Click(); // Exit: closes the window
     void BitBtn2Click() { copyArea(*Src); }
@@ -45,11 +61,26 @@ public:
     void clearBtn1Click() { clearArea(*Src); }
     void BitBtn5Click() { copyArea(*Dest); }
     void BitBtn6Click() { pasteArea(*Dest); }
-    void clearBtn2Click() {
-        clearArea(*Dest);
-        hideNameCount();
-    }
+    void clearBtn2Click() { clearArea(*Dest); }
     void Label2Click(); // opens ProviderUrl
+
+    /// Asks for files and opens them into `area` (Ctrl+O: the Source).
+    void openInto(TTextArea& area);
+    /// Asks for a file and saves `area`'s text to it (Ctrl+S: the Destination).
+    void saveFrom(TTextArea& area);
+    /// Puts the files' texts into `area`, one after another, as one undo step; a file too
+    /// large to show is offered for a direct clean instead. When a file cannot be read,
+    /// nothing changes.
+    void openFiles(TTextArea& area, const QStringList& paths);
+    /// Lists the names of the file at `path` in the Destination, read straight from the
+    /// file as textclean-cli reads it.
+    void cleanFileDirectly(const QString& path);
+
+    /// Opens `paths` into the Source once the window runs, each failure in the failure box.
+    void openAtStart(const QStringList& paths);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     /// Runs one command; any failure shows the failure box and goes no further.
@@ -65,9 +96,15 @@ private:
     void rememberWebNames();
     void trackDefaultButton();
     void addNameCount(QBoxLayout& footer);
-    void addCleanShortcut();
-    void showNameCount(qsizetype names);
-    void hideNameCount();
+    void addShortcuts();
+    void wireArea(TTextArea& area);
+    void showNameCount();
+    void showNames(const domain_extraction::Collector& names, bool webNames);
+    bool webNamesChosen() const;
+    std::unique_ptr<domain_extraction::Collector> makeCollector() const;
+    void rememberFolder(const QString& path);
+    QString lastFolder() const;
+    void tellSettingsLost();
 
     void copyArea(TTextArea& area);
     void pasteArea(TTextArea& area);
@@ -84,11 +121,25 @@ private:
     std::unique_ptr<TClipboardWriter> ownClipboard_;
     std::unique_ptr<TLinkOpener> ownLinkOpener_;
     std::unique_ptr<TMessageBoxes> ownMessageBoxes_;
+    std::unique_ptr<TFileDialogs> ownFileDialogs_;
+    std::unique_ptr<TClipboardReader> ownClipboardReader_;
     TClipboardWriter* clipboard_;
     TLinkOpener* linkOpener_;
     TMessageBoxes* messageBoxes_;
+    TFileDialogs* fileDialogs_;
+    TClipboardReader* clipboardReader_;
     TFailureGuard guard_;
     QLabel* nameCount_ = nullptr;
+    QPushButton* cancelTask_ = nullptr;
+    TLongTasks* tasks_ = nullptr;
+
+    /// What the last Clean listed, while the Destination still shows it.
+    struct TListed {
+        qsizetype names;
+        bool webNames;
+    };
+    std::optional<TListed> listed_;
+    bool settingsLostTold_ = false;
 };
 
 /// The program's icon in every size it comes in.
@@ -98,7 +149,11 @@ QIcon ProgramIcon();
 TErrorMessage EmptySourceMessage();
 
 /// What the footer says after a Clean that listed `names` names ("No names", "1 name",
-/// "56,305 names"), the number written as the default locale writes it.
-QString NameCountText(qsizetype names);
+/// "56,305 names"; with web names "No web names", "1 web name", "160 web names"), the
+/// number written as the default locale writes it.
+QString NameCountText(qsizetype names, bool webNames = false);
+
+/// The message of the box for a settings file that cannot be written.
+QString SettingsLostText();
 
 } // namespace textclean

@@ -26,10 +26,18 @@ public:
 class TQtMessageBoxes final : public TMessageBoxes {
 public:
     void showError(QWidget* owner, const TErrorMessage& message) override;
+    bool ask(QWidget* owner, const TQuestion& question) override;
 
     /// The box showError runs, not yet shown: critical icon, one OK button that is both
     /// the default and the escape button, placed as `message` asks.
     static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const TErrorMessage& message);
+};
+
+/// QFileDialog's own dialogs.
+class TQtFileDialogs final : public TFileDialogs {
+public:
+    QStringList openFiles(QWidget* owner, const QString& folder) override;
+    QString saveFile(QWidget* owner, const QString& suggested) override;
 };
 
 } // namespace textclean

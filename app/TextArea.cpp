@@ -1,63 +1,318 @@
 #include "TextArea.h"
 
+#include "ClipboardReader.h"
+#include "FailureGuard.h"
 #include "WaitCursor.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+#include <array>
 
 namespace textclean {
 
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The commands a plain text area has, on the keys Scintilla gives them. Every other
+// command of Scintilla's (line delete, duplicate and transpose, case changes, zoom,
+// rectangular selection, paragraph moves, overtype...) is a source editor's and loses its
+// keys. Paste is not here: the area reads the clipboard itself (see paste()).
+constexpr std::array PlainTextCommands = {
+    QsciCommand::LineDown,          QsciCommand::LineDownExtend,
+    QsciCommand::LineUp,            QsciCommand::LineUpExtend,
+    QsciCommand::LineScrollDown,    QsciCommand::LineScrollUp,
+    QsciCommand::CharLeft,          QsciCommand::CharLeftExtend,
+    QsciCommand::CharRight,         QsciCommand::CharRightExtend,
+    QsciCommand::WordLeft,          QsciCommand::WordLeftExtend,
+    QsciCommand::WordRight,         QsciCommand::WordRightExtend,
+    QsciCommand::Home,              QsciCommand::HomeExtend,
+    QsciCommand::VCHome,            QsciCommand::VCHomeExtend,
+    QsciCommand::LineEnd,           QsciCommand::LineEndExtend,
+    QsciCommand::DocumentStart,     QsciCommand::DocumentStartExtend,
+    QsciCommand::DocumentEnd,       QsciCommand::DocumentEndExtend,
+    QsciCommand::PageUp,            QsciCommand::PageUpExtend,
+    QsciCommand::PageDown,          QsciCommand::PageDownExtend,
+    QsciCommand::Delete,            QsciCommand::DeleteBack,
+    QsciCommand::DeleteWordLeft,    QsciCommand::DeleteWordRight,
+    QsciCommand::SelectAll,         QsciCommand::SelectionCut,
+    QsciCommand::SelectionCopy,     QsciCommand::Undo,
+    QsciCommand::Redo,              QsciCommand::Newline,
+};
+
+bool isPlainTextCommand(QsciCommand::Command command) {
+    return std::find(PlainTextCommands.begin(), PlainTextCommands.end(), command) !=
+           PlainTextCommands.end();
+}
+
+QByteArray utf8Of(const QString& text) {
+    return text.toUtf8();
+}
+
+std::string_view viewOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+bool offersFiles(const QMimeData* source) {
+    if (source == nullptr || !source->hasUrls()) {
+        return false;
+    }
+    const QList<QUrl> urls = source->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+} // namespace
+
 TTextArea::TTextArea(QWidget* parent)
-    : QPlainTextEdit(parent) {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    : QsciScintilla(parent) {
+    QsciScintilla::setUtf8(true);
+    setWrapMode(WrapNone);
+    setMargins(0);
+    for (int margin = 0; margin < 5; ++margin) {
+        setMarginWidth(margin, 0);
+    }
+    SendScintilla(SCI_SETMARGINLEFT, 0, 2L);
+    setFolding(NoFoldStyle);
+    setCaretLineVisible(false);
+    setBraceMatching(NoBraceMatch);
+    setAutoIndent(false);
+    setAutoCompletionSource(AcsNone);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
+    // A long line scrolls sideways as the caret moves, without a horizontal bar.
+    SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+    SendScintilla(SCI_SETMULTIPLESELECTION, 0UL);
+    // Scintilla's own menu would paste through Qt; ours reads the clipboard once.
+    SendScintilla(SCI_USEPOPUP, 0UL);
+    setEolMode(
+#ifdef _WIN32
+        EolWindows
+#else
+        EolUnix
+#endif
+    );
+    keepPlainTextKeys();
+    applySystemLook();
+    setAcceptDrops(true);
+}
+
+TTextArea::~TTextArea() = default;
+
+void TTextArea::keepPlainTextKeys() {
+    for (QsciCommand* command : standardCommands()->commands()) {
+        if (!isPlainTextCommand(command->command())) {
+            command->setKey(0);
+            command->setAlternateKey(0);
+        }
+    }
+}
+
+void TTextArea::applySystemLook() {
+    setFont(font());
+    const QPalette& colours = palette();
+    setPaper(colours.color(QPalette::Base));
+    setColor(colours.color(QPalette::Text));
+    setCaretForegroundColor(colours.color(QPalette::Text));
+    setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+    setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+}
+
+void TTextArea::changeEvent(QEvent* event) {
+    QsciScintilla::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        applySystemLook();
+    }
+}
+
+std::string_view TTextArea::utf8() const {
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    if (length == 0) {
+        return {};
+    }
+    // Closes the buffer's gap once; no copy of the text.
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return {text, length};
+}
+
+QString TTextArea::toPlainText() const {
+    const std::string_view text = utf8();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void TTextArea::setPlainText(const QString& text) {
+    loadUtf8(viewOf(utf8Of(text)));
+}
+
+void TTextArea::loadUtf8(std::string_view text) {
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_CLEARALL);
+    if (!text.empty()) {
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    }
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+}
+
+void TTextArea::forgetHistoryBefore(std::size_t editBytes) {
+    if (editBytes >= LargeEditBytes) {
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+    }
+}
+
+void TTextArea::replaceRange(std::size_t from, std::size_t to, std::string_view text) {
+    forgetHistoryBefore(to - from + text.size());
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(to));
+    // Takes a length, so NUL characters go in too.
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.data());
+}
+
+void TTextArea::replaceAllUtf8(std::string_view text) {
+    replaceRange(0, static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)), text);
+    SendScintilla(SCI_GOTOPOS, 0UL);
 }
 
 void TTextArea::pasteText(const QString& text) {
-    if (text.isEmpty()) {
+    pasteUtf8(viewOf(utf8Of(text)));
+}
+
+void TTextArea::pasteUtf8(std::string_view text) {
+    if (text.empty()) {
         return;
     }
-    // One insertion of the whole string: the document takes it in a single copy and records
-    // one undo step, where Qt's own paste builds a second document from it first.
-    insertPlainText(text);
-    ensureCursorVisible();
+    const auto from = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
+    const auto to = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND));
+    replaceRange(from, to, text);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(from + text.size()));
+    SendScintilla(SCI_SCROLLCARET);
 }
 
 void TTextArea::removeAllText() {
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.endEditBlock();
+    replaceRange(0, static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)), {});
 }
 
-// Only says whether a drop or the context menu's Paste is offered, so it looks at the
-// formats and does not fetch the text.
+void TTextArea::paste() {
+    const TWaitCursor wait;
+    const QString text = clipboardReader_ != nullptr ? clipboardReader_->text()
+                                                     : QGuiApplication::clipboard()->text();
+    pasteText(text);
+}
+
+template <class F> void TTextArea::guarded(F&& command) {
+    try {
+        std::forward<F>(command)();
+    } catch (...) {
+        emit failed(CurrentFailureMessage());
+    }
+}
+
+QMenu* TTextArea::createContextMenu() {
+    QMenu* menu = createStandardContextMenu();
+    // The standard Paste would go to Scintilla's own; this one reads the clipboard once.
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] { guarded([this] { paste(); }); });
+        }
+    }
+    menu->addSeparator();
+    QAction* open = menu->addAction(QStringLiteral("&Open..."), this, &TTextArea::openRequested);
+    open->setObjectName(QStringLiteral("file-open"));
+    QAction* save = menu->addAction(QStringLiteral("Save &As..."), this, &TTextArea::saveRequested);
+    save->setObjectName(QStringLiteral("file-save-as"));
+    return menu;
+}
+
+void TTextArea::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+// Only says whether a drop is offered, so it looks at the formats and does not fetch.
 bool TTextArea::canInsertFromMimeData(const QMimeData* source) const {
     return source != nullptr && source->hasText();
 }
 
-void TTextArea::insertFromMimeData(const QMimeData* source) {
+QByteArray TTextArea::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    rectangular = false;
     if (source == nullptr) {
-        return;
+        return {};
     }
     const TWaitCursor wait;
-    pasteText(source->text());
+    return utf8Of(source->text());
+}
+
+void TTextArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (offersFiles(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(event);
+}
+
+void TTextArea::dragMoveEvent(QDragMoveEvent* event) {
+    if (offersFiles(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(event);
+}
+
+void TTextArea::dropEvent(QDropEvent* event) {
+    if (offersFiles(event->mimeData())) {
+        QStringList paths;
+        for (const QUrl& url : event->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                paths.push_back(url.toLocalFile());
+            }
+        }
+        event->acceptProposedAction();
+        emit filesDropped(paths);
+        return;
+    }
+    guarded([&] { QsciScintilla::dropEvent(event); });
+}
+
+bool TTextArea::focusNextPrevChild(bool next) {
+    // Tab leaves the area, as in any plain text area of a form.
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TTextArea::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & Qt::ShiftModifier)) {
-        // Qt would insert U+2028 inside the line; Enter must break the line.
-        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
-                        event->text(), event->isAutoRepeat(), static_cast<ushort>(event->count()));
-        QPlainTextEdit::keyPressEvent(&plain);
+    const bool shiftInsert =
+        event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier;
+    if (event->matches(QKeySequence::Paste) || shiftInsert) {
+        guarded([this] { paste(); });
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+void TTextArea::wheelEvent(QWheelEvent* event) {
+    // Ctrl+wheel zooms a source editor; a plain text area just scrolls.
+    if (event->modifiers() & Qt::ControlModifier) {
+        QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(),
+                          event->angleDelta(), event->buttons(),
+                          event->modifiers() & ~Qt::ControlModifier, event->phase(),
+                          event->inverted(), event->source());
+        QsciScintilla::wheelEvent(&plain);
         event->setAccepted(plain.isAccepted());
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    QsciScintilla::wheelEvent(event);
 }
 
 } // namespace textclean

@@ -1,78 +1,139 @@
 #include "TextAreaLines.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <algorithm>
+#include "TextArea.h"
 
-// The text is read block by block: QTextBlock::text() holds every character as the
-// document stores it (only toPlainText() turns no-break spaces and U+2028 into other
-// characters). Measured on 10 MB against toRawText(), in the same runs: about as fast
-// (62-71 ms against 66-75 ms), with no copy of the whole text, whose fresh pages cost
-// most of toRawText()'s time, and the first lines ready at once.
+#include <algorithm>
+#include <cstring>
 
 namespace textclean {
 
-int TTextAreaLines::count() const {
-    const QTextDocument& doc = *area_->document();
-    int lines = doc.blockCount();
-    if (doc.lastBlock().text().isEmpty()) {
-        --lines;
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// UTF-16 units of UTF-8 text: one per character, two for a character beyond U+FFFF.
+// Continuation bytes add nothing; the lead byte of a four-byte sequence adds two.
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xF0 ? 2 : 1;
     }
-    return lines;
+    return units;
+}
+
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// Throws when a line of `text` is longer than MaxLineLength units. A line of at most
+// MaxLineLength bytes never is (no character takes fewer bytes than units), so only the
+// stretches between line feeds that are longer are looked at closely.
+void checkLineLengths(std::string_view text) {
+    constexpr auto Limit = static_cast<std::size_t>(MaxLineLength);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t end =
+            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                             : text.size();
+        if (end - start > Limit) {
+            // The stretch may still hold CR line ends.
+            std::string_view stretch = text.substr(start, end - start);
+            while (!stretch.empty()) {
+                const std::size_t cr = std::min(stretch.find('\r'), stretch.size());
+                if (cr > Limit && utf16Length(stretch.substr(0, cr)) > Limit) {
+                    throw std::runtime_error("Line too long");
+                }
+                stretch.remove_prefix(std::min(cr + 1, stretch.size()));
+            }
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+int TTextAreaLines::count() const {
+    const auto lines = static_cast<int>(area_->SendScintilla(Sci::SCI_GETLINECOUNT));
+    const long lastStart = area_->SendScintilla(Sci::SCI_POSITIONFROMLINE, lines - 1);
+    const bool lastEmpty = area_->SendScintilla(Sci::SCI_GETLENGTH) == lastStart;
+    return lastEmpty ? lines - 1 : lines;
 }
 
 QString TTextAreaLines::line(int index) const {
-    return checked(area_->document()->findBlockByNumber(index).text());
+    const std::string_view text = area_->utf8();
+    const auto start =
+        static_cast<std::size_t>(area_->SendScintilla(Sci::SCI_POSITIONFROMLINE, index));
+    const auto end =
+        static_cast<std::size_t>(area_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, index));
+    const std::string_view bytes = text.substr(start, end - start);
+    QString line = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (line.size() > MaxLineLength) {
+        throw std::runtime_error("Line too long");
+    }
+    return line;
 }
 
-void TTextAreaLines::readPieces(const TPieceSink& sink, int chunk) const {
-    const int lines = count();
-    const qsizetype piece = std::max(chunk, 1);
-    QString text;
-    text.reserve(piece + 1);
-    QTextBlock block = area_->document()->begin();
-    for (int line = 0; line < lines; ++line, block = block.next()) {
-        // A block's length counts its line break.
-        if (block.length() - 1 > MaxLineLength) {
-            throw std::runtime_error("Line too long");
+void TTextAreaLines::ReadPieces(std::string_view text, const TPieceSink& sink,
+                                std::size_t chunk) {
+    const std::size_t piece = std::max<std::size_t>(chunk, 1);
+    while (!text.empty()) {
+        std::size_t end = std::min(piece, text.size());
+        // Whole lines only: up to the line end at or after the piece's size. A CR LF is
+        // never cut in two.
+        while (end < text.size() && !isLineEnd(text[end - 1])) {
+            ++end;
         }
-        text += block.text();
-        text += u'\n';
-        if (text.size() >= piece) {
-            sink(text);
-            text.resize(0); // keeps the room for the next piece
+        if (end < text.size() && text[end - 1] == '\r' && text[end] == '\n') {
+            ++end;
         }
+        const std::string_view lines = text.substr(0, end);
+        checkLineLengths(lines);
+        sink(lines);
+        text.remove_prefix(end);
     }
-    if (!text.isEmpty()) {
-        sink(text);
-    }
+}
+
+void TTextAreaLines::readText(const TPieceSink& sink, std::size_t chunk) const {
+    ReadPieces(area_->utf8(), sink, chunk);
 }
 
 QString TTextAreaLines::wholeText() const {
-    const QTextDocument& doc = *area_->document();
-    const QString stored = doc.toRawText();
-    QString text;
-    text.reserve(stored.size() + doc.blockCount() - 1); // each line break grows into two units
-    QStringView run(stored);
-    for (qsizetype lineEnd; (lineEnd = run.indexOf(QChar::ParagraphSeparator)) >= 0;) {
-        text += run.first(lineEnd);
-        text += u"\r\n";
-        run = run.sliced(lineEnd + 1);
+    return area_->toPlainText();
+}
+
+std::string WithPlatformLineEnds(std::string_view lines) {
+    if (PlatformLineEnd == "\n") {
+        return std::string(lines);
     }
-    text += run;
-    return text;
+    std::string ended;
+    ended.reserve(lines.size() + static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
+    for (const char c : lines) {
+        if (c == '\n') {
+            ended += PlatformLineEnd;
+        } else {
+            ended += c;
+        }
+    }
+    return ended;
 }
 
 void TTextAreaLines::appendLines(const QString& lines) {
-    QTextCursor cursor(area_->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    if (!area_->document()->lastBlock().text().isEmpty()) {
-        cursor.insertText(QStringLiteral("\n"));
+    const std::string_view text = area_->utf8();
+    std::string added;
+    if (!text.empty() && !isLineEnd(text.back())) {
+        added = PlatformLineEnd;
     }
-    cursor.insertText(lines);
-    cursor.endEditBlock();
+    const QByteArray bytes = lines.toUtf8();
+    added += WithPlatformLineEnds(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    area_->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    area_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(added.size()), added.data());
+    area_->SendScintilla(Sci::SCI_ENDUNDOACTION);
+}
+
+void TTextAreaLines::clear() {
+    area_->loadUtf8({});
 }
 
 } // namespace textclean

@@ -5,6 +5,8 @@
 #include "StandardStreams.h"
 #include "Version.h"
 
+#include <domain_extraction/EncodedText.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -99,8 +101,6 @@ int FinishOutput(std::FILE* out, std::FILE* err) {
     return ExitTrouble;
 }
 
-enum class Encoding { Utf8, Utf16Le, Utf16Be };
-
 /// Feeds inputs to one collector and writes each newly found name out once.
 class Cleaner {
 public:
@@ -108,7 +108,7 @@ public:
         : out_(out)
         , err_(err)
         , settings_(settings)
-        , bytes_(std::make_unique<char[]>(BlockSize + 1))
+        , bytes_(std::make_unique<char[]>(BlockSize))
         , collector_(MakeCollector(names)) {
         auto* exact = dynamic_cast<domain_extraction::DomainCollector*>(collector_.get());
         if (settings_.prepareCollector && exact != nullptr) {
@@ -164,24 +164,11 @@ private:
     /// Reads an input through `read` (which fills its buffer unless the input ends or
     /// fails first) until its end or a read error, and writes out the new names as it goes.
     template <class Read> bool clean(std::string_view name, Read&& read) {
-        Encoding encoding = Encoding::Utf8;
-        bool atStart = true;
-        std::size_t carried = 0; // an odd byte of UTF-16 left over from the previous block
-        bool spoilLastToken = false;
+        domain_extraction::EncodedFeed feed(*collector_);
         for (;;) {
             std::error_code readError;
-            const std::size_t got = read(std::span(bytes_.get() + carried, BlockSize), readError);
-            std::size_t begin = 0;
-            const std::size_t end = carried + got;
-            if (atStart) {
-                atStart = false;
-                encoding = DetectEncoding(std::string_view(bytes_.get(), end), begin);
-            }
-            if (encoding == Encoding::Utf8) {
-                collector_->feedUtf8(std::string_view(bytes_.get() + begin, end - begin));
-            } else {
-                carried = feedUtf16(begin, end, encoding);
-            }
+            const std::size_t got = read(std::span(bytes_.get(), BlockSize), readError);
+            feed.feed(std::string_view(bytes_.get(), got));
             if (!writeNewNames()) {
                 return false;
             }
@@ -189,62 +176,12 @@ private:
                 if (readError) {
                     report(name, readError);
                 }
-                spoilLastToken = carried != 0 || readError;
+                // A token a failed read cut short may be part of a longer one.
+                feed.finish(static_cast<bool>(readError));
                 break;
             }
         }
-        if (spoilLastToken) {
-            // A lone final byte is no whole unit, and a token a failed read cut short may
-            // be part of a longer one: like any invalid input, either keeps its token from
-            // being a name.
-            collector_->feedUtf16(u"\uFFFD");
-        }
-        collector_->endToken();
         return writeNewNames();
-    }
-
-    /// The encoding an input's first bytes announce, and how many bytes announce it.
-    static Encoding DetectEncoding(std::string_view head, std::size_t& markLength) {
-        if (head.starts_with("\xEF\xBB\xBF")) {
-            markLength = 3;
-            return Encoding::Utf8;
-        }
-        if (head.starts_with("\xFF\xFE")) {
-            markLength = 2;
-            return Encoding::Utf16Le;
-        }
-        if (head.starts_with("\xFE\xFF")) {
-            markLength = 2;
-            return Encoding::Utf16Be;
-        }
-        markLength = 0;
-        return Encoding::Utf8;
-    }
-
-    /// Hands the whole units in bytes_[begin, end) to the collector; keeps an odd last byte
-    /// at bytes_[0] for the next block and returns how many bytes it kept (0 or 1).
-    std::size_t feedUtf16(std::size_t begin, std::size_t end, Encoding encoding) {
-        if (!units_) {
-            units_ = std::make_unique<char16_t[]>(BlockSize / 2 + 1);
-        }
-        const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.get()) + begin;
-        const std::size_t count = (end - begin) / 2;
-        char16_t* units = units_.get();
-        if (encoding == Encoding::Utf16Le) {
-            for (std::size_t i = 0; i < count; ++i) {
-                units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-            }
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                units[i] = static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
-            }
-        }
-        collector_->feedUtf16(std::u16string_view(units, count));
-        if ((end - begin) % 2 != 0) {
-            bytes_[0] = bytes_[end - 1];
-            return 1;
-        }
-        return 0;
     }
 
     /// Writes the names found since the last call. Only whole lines ever go to `out_`, so
@@ -279,7 +216,6 @@ private:
     std::FILE* err_;
     const RunSettings& settings_;
     std::unique_ptr<char[]> bytes_;
-    std::unique_ptr<char16_t[]> units_;
     std::unique_ptr<domain_extraction::Collector> collector_;
     std::size_t written_ = 0;
     int status_ = ExitOk;

@@ -149,8 +149,8 @@ int main(int argc, char* argv[]) {
     const double setExtraBytes = static_cast<double>(worstSetExtraKiB) * 1024.0;
     std::printf("Source: %.1f MB UTF-8, %lld UTF-16 units, %d lines\n",
                 static_cast<double>(utf8.size()) / 1e6, static_cast<long long>(text.size()),
-                source->blockCount());
-    std::printf("Destination: %d names\n", destination->blockCount() - 1);
+                source->lines());
+    std::printf("Destination: %d names\n", destination->lines() - 1);
     std::printf("setPlainText: %.0f ms   Clean: %.0f ms   Paste: %.0f ms   (best of %d)\n", bestSet,
                 bestClean, bestPaste, Rounds);
     std::printf("setPlainText of the names alone: %.0f ms = %.3f of setPlainText of the Source\n",

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(clipboardText(), expected);
         window_->BitBtn6Click();
         QCOMPARE(TTextAreaLines(*destinationArea()).wholeText(), expected);
-        QCOMPARE(destinationArea()->blockCount(), 2);
+        QCOMPARE(destinationArea()->lines(), 2);
     }
 
     void copyLeavesTextSelectionAndCaret() {
@@ -218,7 +218,7 @@ private slots:
         cleared->setPlainText(UnicodeText);
         const QString before = TTextAreaLines(*cleared).wholeText();
         window_->findChild<QPushButton*>(button)->click();
-        QVERIFY(cleared->document()->isEmpty());
+        QVERIFY(cleared->isEmpty());
         if (fromMenu) {
             const std::unique_ptr<QMenu> menu(cleared->createStandardContextMenu());
             QAction* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"));
@@ -228,7 +228,7 @@ private slots:
             QTest::keyClick(cleared, Qt::Key_Z, Qt::ControlModifier);
         }
         QCOMPARE(TTextAreaLines(*cleared).wholeText(), before);
-        QVERIFY(!cleared->document()->isUndoAvailable());
+        QVERIFY(!cleared->isUndoAvailable());
     }
 
     // Clean replaces Destination as a whole, with no undo step, as loading a text does.
@@ -240,7 +240,7 @@ private slots:
         source->setPlainText(QStringLiteral("a.example"));
         window_->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
         QCOMPARE(destination->toPlainText(), QStringLiteral("a.example\n"));
-        QVERIFY(!destination->document()->isUndoAvailable());
+        QVERIFY(!destination->isUndoAvailable());
     }
 
     void clearOfSourceThenCleanShowsTheErrorBox() {

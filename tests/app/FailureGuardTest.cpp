@@ -80,6 +80,7 @@ private slots:
                 asked.push_back(message.text);
                 throw std::runtime_error("no box");
             }
+            bool ask(QWidget*, const textclean::TQuestion&) override { return false; }
             QStringList asked;
         } boxes;
         TFailureGuard guard(boxes, nullptr);

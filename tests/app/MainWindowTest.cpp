@@ -382,7 +382,7 @@ private slots:
         QVERIFY(clean->isDefault());
         QTest::keyClick(source, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(source, Qt::Key_Return);
-        QCOMPARE(source->blockCount(), 2);
+        QCOMPARE(source->lines(), 2);
         QVERIFY(destination->toPlainText().isEmpty());
 
         clean->setFocus();
@@ -575,7 +575,7 @@ private slots:
         QCOMPARE(shown.fakes.messageBoxes.shown,
                  std::vector<TErrorMessage>(
                      {{QStringLiteral("Rozi Dozoziv"), QStringLiteral("Line too long."), false}}));
-        QVERIFY(destination->document()->isEmpty());
+        QVERIFY(destination->isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(!clean->isDown());
 

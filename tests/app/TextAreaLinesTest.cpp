@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(lines.count(), 2);
         lines.clear();
         QCOMPARE(lines.count(), 0);
-        QVERIFY(area.document()->isEmpty());
+        QVERIFY(area.isEmpty());
     }
 };
 

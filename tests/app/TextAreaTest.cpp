@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(area.textCursor().position(), result.indexOf(u'!') - 1);
         area.undo();
         QCOMPARE(area.toPlainText(), QStringLiteral("hello world!"));
-        QVERIFY(!area.document()->isUndoAvailable());
+        QVERIFY(!area.isUndoAvailable());
     }
 
     // A large text goes in whole, as one step.
@@ -190,10 +190,10 @@ private slots:
         }
         selectWorld(area);
         area.pasteText(text);
-        QCOMPARE(area.blockCount(), 5001);
+        QCOMPARE(area.lines(), 5001);
         area.undo();
         QCOMPARE(area.toPlainText(), QStringLiteral("hello world!"));
-        QVERIFY(!area.document()->isUndoAvailable());
+        QVERIFY(!area.isUndoAvailable());
         area.redo();
         QCOMPARE(area.toPlainText(), QStringLiteral("hello ") + text + u'!');
     }
@@ -203,10 +203,10 @@ private slots:
         area.setPlainText(QStringLiteral("one\ntwo\u00a0three\n"));
         const QString before = TTextAreaLines(area).wholeText();
         area.removeAllText();
-        QVERIFY(area.document()->isEmpty());
+        QVERIFY(area.isEmpty());
         QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(TTextAreaLines(area).wholeText(), before);
-        QVERIFY(!area.document()->isUndoAvailable());
+        QVERIFY(!area.isUndoAvailable());
     }
 
     void enterBreaksTheLineWithOrWithoutShift_data() {

@@ -440,7 +440,7 @@ QString SoakTest::paste(Area which, bool byKey) {
 QString SoakTest::clear(Area which) {
     const QStringList otherBefore = blockTexts(other(which));
     QTest::mouseClick(clearButton(which), Qt::LeftButton);
-    if (!area(which).document()->isEmpty()) {
+    if (!area(which).isEmpty()) {
         return QStringLiteral("Clear left text in its area");
     }
     if (blockTexts(other(which)) != otherBefore) {

@@ -6,6 +6,7 @@
 #include "ClipboardWriter.h"
 #include "PlatformServices.h"
 
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 #include <stdexcept>
@@ -37,23 +38,54 @@ public:
     std::vector<QUrl> opened;
 };
 
-/// Records every box instead of showing it; each "closes" at once.
+/// Records every box instead of showing it; each "closes" at once, a question with
+/// `answer`.
 class TFakeMessageBoxes final : public TMessageBoxes {
 public:
     void showError(QWidget*, const TErrorMessage& message) override { shown.push_back(message); }
+    bool ask(QWidget*, const TQuestion& question) override {
+        asked.push_back(question);
+        return answer;
+    }
 
     std::vector<TErrorMessage> shown;
+    std::vector<TQuestion> asked;
+    bool answer = true;
 };
 
-/// All three fakes, handed to the window through services().
+/// Answers every dialog with the files set beforehand, and notes where each started.
+class TFakeFileDialogs final : public TFileDialogs {
+public:
+    QStringList openFiles(QWidget*, const QString& folder) override {
+        openedIn.push_back(folder);
+        return toOpen;
+    }
+    QString saveFile(QWidget*, const QString& suggested) override {
+        suggestions.push_back(suggested);
+        return toSave;
+    }
+
+    QStringList toOpen;
+    QString toSave;
+    QStringList openedIn;
+    QStringList suggestions;
+};
+
+/// The fakes, handed to the window through services().
 struct TFakeServices {
     TFakeClipboard clipboard;
     TFakeLinkOpener linkOpener;
     TFakeMessageBoxes messageBoxes;
+    TFakeFileDialogs fileDialogs;
 
-    TPlatformServices services() { return {&clipboard, &linkOpener, &messageBoxes}; }
-    /// The fakes for the link and the boxes, with the real (in-process) Qt clipboard.
-    TPlatformServices servicesWithQtClipboard() { return {nullptr, &linkOpener, &messageBoxes}; }
+    TPlatformServices services() {
+        return {&clipboard, &linkOpener, &messageBoxes, &fileDialogs, nullptr};
+    }
+    /// The fakes for the link, the boxes and the dialogs, with the real (in-process) Qt
+    /// clipboard.
+    TPlatformServices servicesWithQtClipboard() {
+        return {nullptr, &linkOpener, &messageBoxes, &fileDialogs, nullptr};
+    }
 };
 
 } // namespace textclean::testing

@@ -1,0 +1,149 @@
+#include "LongTask.h"
+
+#include "WaitCursor.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+#include <thread>
+
+namespace textclean {
+
+namespace {
+
+// The events by which a user acts on a window; they wait while a task runs.
+bool isInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int TTaskProgress::percent() const noexcept {
+    const std::uint64_t total = total_.load();
+    if (total == 0) {
+        return 0;
+    }
+    return static_cast<int>(std::min<std::uint64_t>(done_.load(), total) * 100 / total);
+}
+
+TLongTasks::TLongTasks(QWidget& window, QLabel& status, QPushButton& cancel)
+    : QObject(&window)
+    , window_(&window)
+    , status_(&status)
+    , cancel_(&cancel) {
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, &TLongTasks::cancel);
+}
+
+TLongTasks::~TLongTasks() = default;
+
+void TLongTasks::cancel() noexcept {
+    if (progress_ != nullptr) {
+        progress_->cancel();
+    }
+}
+
+bool TLongTasks::run(const QString& what, const std::function<void(TTaskProgress&)>& work) {
+    const TWaitCursor wait;
+    TTaskProgress progress;
+    progress_ = &progress;
+    qApp->installEventFilter(this);
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::atomic<bool> ended{false};
+    QTimer ticks;
+    QElapsedTimer clock;
+    clock.start();
+    connect(&ticks, &QTimer::timeout, this, [&] {
+        if (ended.load()) {
+            loop.quit();
+        } else if (clock.elapsed() >= ProgressDelayMs) {
+            showProgress(what);
+        }
+    });
+    std::thread worker([&] {
+        try {
+            work(progress);
+        } catch (const TTaskCancelled&) {
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended.store(true);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The tick also ends the loop should the task end before the loop starts to run.
+    ticks.start(50);
+    loop.exec();
+    while (!ended.load()) {
+        loop.exec(); // a quit meant for an earlier nested loop
+    }
+    worker.join();
+    ticks.stop();
+    qApp->removeEventFilter(this);
+    progress_ = nullptr;
+    if (cancel_->isVisible()) {
+        cancel_->hide();
+        status_->setText(savedStatus_);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return !progress.cancelled();
+}
+
+void TLongTasks::showProgress(const QString& what) {
+    if (!cancel_->isVisible()) {
+        savedStatus_ = status_->text();
+        cancel_->show();
+    }
+    status_->setText(QStringLiteral("%1... %2% (Escape cancels)").arg(what).arg(progress_->percent()));
+}
+
+bool TLongTasks::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (progress_ == nullptr || widget == nullptr || widget->window() != window_) {
+        return false;
+    }
+    if (event->type() == QEvent::Close && widget == window_) {
+        progress_->cancel();
+        event->ignore();
+        return true;
+    }
+    if (!isInput(event->type())) {
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        progress_->cancel();
+        return true;
+    }
+    if (widget == cancel_ && event->type() != QEvent::ContextMenu) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace textclean
