@@ -2,13 +2,13 @@
 
 #include "WaitCursor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <exception>
 #include <thread>
@@ -49,13 +49,13 @@ int TTaskProgress::percent() const noexcept {
     return static_cast<int>(std::min<std::uint64_t>(done_.load(), total) * 100 / total);
 }
 
-TLongTasks::TLongTasks(QWidget& window, QLabel& status, QPushButton& cancel)
+TLongTasks::TLongTasks(QWidget& window, QLabel& status, QAbstractButton& cancel)
     : QObject(&window)
     , window_(&window)
     , status_(&status)
     , cancel_(&cancel) {
     cancel_->hide();
-    connect(cancel_, &QPushButton::clicked, this, &TLongTasks::cancel);
+    connect(cancel_, &QAbstractButton::clicked, this, &TLongTasks::cancel);
 }
 
 TLongTasks::~TLongTasks() = default;
@@ -97,9 +97,6 @@ bool TLongTasks::run(const QString& what, const std::function<void(TTaskProgress
     // The tick also ends the loop should the task end before the loop starts to run.
     ticks.start(50);
     loop.exec();
-    while (!ended.load()) {
-        loop.exec(); // a quit meant for an earlier nested loop
-    }
     worker.join();
     ticks.stop();
     qApp->removeEventFilter(this);

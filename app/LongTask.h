@@ -8,7 +8,7 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QWidget;
 
 namespace textclean {
@@ -52,7 +52,7 @@ public:
 
     /// `status` and `cancel` live in the window's footer; `cancel` is shown only while a
     /// task shows its progress.
-    TLongTasks(QWidget& window, QLabel& status, QPushButton& cancel);
+    TLongTasks(QWidget& window, QLabel& status, QAbstractButton& cancel);
     ~TLongTasks() override;
 
     TLongTasks(const TLongTasks&) = delete;
@@ -77,7 +77,7 @@ private:
 
     QWidget* window_;
     QLabel* status_;
-    QPushButton* cancel_;
+    QAbstractButton* cancel_;
     TTaskProgress* progress_ = nullptr;
     QString savedStatus_;
 };

@@ -32,6 +32,8 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -268,6 +270,13 @@ QWidget* makePane(QWidget* parent, const TPaneLook& look) {
 
 } // namespace
 
+int CheckBoxWidth(const QCheckBox& box) {
+    const QStyle& style = *box.style();
+    return style.pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &box) +
+           style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &box) +
+           box.fontMetrics().horizontalAdvance(QString(box.text()).remove(u'&'));
+}
+
 TErrorMessage EmptySourceMessage() {
     return {QStringLiteral("Error"), QStringLiteral("Please enter some text first!"), true};
 }
@@ -367,11 +376,11 @@ void TTextCleanBox::buildControls() {
                    QLatin1String(control.accessibleName));
     }
 #if TEXTCLEAN_WEB_NAMES
-    // In the free space above Clean, its left edge on Clean's, no wider than Clean.
+    // In the free space above Clean: its whole text shown, its right edge on Clean's.
     CheckBox1 = named(new QCheckBox(QStringLiteral("&Web names"), middle), "CheckBox1");
     const QRect clean = MiddleControls[0].look.place;
-    CheckBox1->setGeometry(clean.x(), 104, std::min(clean.width(), CheckBox1->sizeHint().width()),
-                           21);
+    const int boxWidth = std::min(clean.right(), CheckBoxWidth(*CheckBox1));
+    CheckBox1->setGeometry(clean.right() + 1 - boxWidth, 104, boxWidth, 21);
     // Rich text, so that the tip wraps instead of running wider than the window.
     CheckBox1->setToolTip(QStringLiteral("<p>Clean lists the hosts of web and mail addresses and "
                                          "names that end in a real top-level domain (Alt+W)</p>"));
@@ -542,9 +551,15 @@ void TTextCleanBox::addNameCount(QBoxLayout& footer) {
     nameCount_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     nameCount_->setContentsMargins(4, 0, 0, 0);
     footer.addWidget(nameCount_, 1);
-    cancelTask_ = named(new QPushButton(QStringLiteral("Cancel"), footer.parentWidget()),
-                        "CancelTask");
+    cancelTask_ = named(new QToolButton(footer.parentWidget()), "CancelTask");
+    cancelTask_->setText(QStringLiteral("Cancel"));
+    cancelTask_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    cancelTask_->setAutoRaise(true);
     cancelTask_->setFixedHeight(FooterHeight);
+    cancelTask_->setIcon(picture("exit.svg"));
+    cancelTask_->setIconSize(QSize(12, 12));
+    // Escape cancels from anywhere; the button is there for the mouse.
+    cancelTask_->setFocusPolicy(Qt::NoFocus);
     cancelTask_->setToolTip(QStringLiteral("Stop the operation (Escape)"));
     cancelTask_->setAccessibleName(QStringLiteral("Cancel"));
     footer.addWidget(cancelTask_);

@@ -12,6 +12,7 @@ class QCheckBox;
 class QIcon;
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace domain_extraction {
 class Collector;
@@ -130,7 +131,7 @@ private:
     TClipboardReader* clipboardReader_;
     TFailureGuard guard_;
     QLabel* nameCount_ = nullptr;
-    QPushButton* cancelTask_ = nullptr;
+    QToolButton* cancelTask_ = nullptr;
     TLongTasks* tasks_ = nullptr;
 
     /// What the last Clean listed, while the Destination still shows it.
@@ -144,6 +145,9 @@ private:
 
 /// The program's icon in every size it comes in.
 QIcon ProgramIcon();
+
+/// The width a check box's indicator and whole text take.
+int CheckBoxWidth(const QCheckBox& box);
 
 /// The box Clean shows for an empty Source area.
 TErrorMessage EmptySourceMessage();

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStringEncoder>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -55,8 +56,10 @@ bool isPlainTextCommand(QsciCommand::Command command) {
            PlainTextCommands.end();
 }
 
+// UTF-8 cannot hold a lone surrogate: it becomes U+FFFD (QString::toUtf8 would make it '?').
 QByteArray utf8Of(const QString& text) {
-    return text.toUtf8();
+    QStringEncoder encoder(QStringConverter::Utf8);
+    return encoder(text);
 }
 
 std::string_view viewOf(const QByteArray& bytes) {
@@ -91,6 +94,8 @@ TTextArea::TTextArea(QWidget* parent)
     // A long line scrolls sideways as the caret moves, without a horizontal bar.
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
     SendScintilla(SCI_SETMULTIPLESELECTION, 0UL);
+    // Dropped text keeps its own line ends, as pasted text does.
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 0UL);
     // Scintilla's own menu would paste through Qt; ours reads the clipboard once.
     SendScintilla(SCI_USEPOPUP, 0UL);
     setEolMode(
@@ -173,8 +178,10 @@ void TTextArea::replaceRange(std::size_t from, std::size_t to, std::string_view 
     forgetHistoryBefore(to - from + text.size());
     SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
     SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(to));
-    // Takes a length, so NUL characters go in too.
-    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.data());
+    // Takes a length, so NUL characters go in too; Scintilla insists on a pointer even for
+    // no text.
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()),
+                  text.empty() ? "" : text.data());
 }
 
 void TTextArea::replaceAllUtf8(std::string_view text) {
@@ -218,9 +225,18 @@ template <class F> void TTextArea::guarded(F&& command) {
 
 QMenu* TTextArea::createContextMenu() {
     QMenu* menu = createStandardContextMenu();
-    // The standard Paste would go to Scintilla's own; this one reads the clipboard once.
+    // The standard menu's commands, in its order, named as a plain text area names them.
+    static constexpr std::array<const char*, 7> Names = {
+        "edit-undo", "edit-redo", "edit-cut", "edit-copy", "edit-paste", "edit-delete", "select-all"};
+    std::size_t next = 0;
     for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || next == Names.size()) {
+            continue;
+        }
+        action->setObjectName(QLatin1String(Names[next++]));
         if (action->objectName() == QLatin1String("edit-paste")) {
+            // Scintilla's own paste would read the clipboard through Qt; this one reads it
+            // once.
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, [this] { guarded([this] { paste(); }); });
         }
@@ -271,9 +287,10 @@ void TTextArea::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TTextArea::dropEvent(QDropEvent* event) {
-    if (offersFiles(event->mimeData())) {
+    const QMimeData* offer = event->mimeData();
+    if (offersFiles(offer)) {
         QStringList paths;
-        for (const QUrl& url : event->mimeData()->urls()) {
+        for (const QUrl& url : offer->urls()) {
             if (url.isLocalFile()) {
                 paths.push_back(url.toLocalFile());
             }
@@ -282,7 +299,28 @@ void TTextArea::dropEvent(QDropEvent* event) {
         emit filesDropped(paths);
         return;
     }
-    guarded([&] { QsciScintilla::dropEvent(event); });
+    if (event->source() == this) {
+        // Text moved within the area: its line ends are already the area's.
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    // Scintilla would turn the dropped text's line ends into the area's; it goes in as
+    // it came, where it lands, as one undo step.
+    if (!canInsertFromMimeData(offer)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    guarded([&] {
+        const QPoint at = event->position().toPoint();
+        const auto position = static_cast<std::size_t>(
+            SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()), at.y()));
+        bool rectangular = false;
+        const QByteArray text = fromMimeData(offer, rectangular);
+        replaceRange(position, position, viewOf(text));
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(position) +
+                                        static_cast<unsigned long>(text.size()));
+    });
 }
 
 bool TTextArea::focusNextPrevChild(bool next) {

@@ -58,9 +58,6 @@ private slots:
             << QStringList{QStringLiteral("--colour")} << 2
             << QStringList{QStringLiteral("textclean: Unknown option 'colour'."),
                            QStringLiteral("Try 'textclean --help'")};
-        QTest::newRow("an argument")
-            << QStringList{QStringLiteral("page.txt")} << 2
-            << QStringList{QStringLiteral("textclean: unexpected argument 'page.txt'")};
     }
     void answersItsOwnOptions() {
         QFETCH(QStringList, arguments);
@@ -77,6 +74,17 @@ private slots:
 
     void noOptionOpensTheWindow() {
         QCOMPARE(AnswerCommandLine({QStringLiteral("textclean")}), std::nullopt);
+    }
+
+    // Files on the command line open in the window, in the order given, Qt's own options
+    // already taken out.
+    void filesOpenTheWindowWithThem() {
+        QStringList files;
+        QCOMPARE(AnswerCommandLine({QStringLiteral("textclean"), QStringLiteral("a.txt"),
+                                    QStringLiteral("--"), QStringLiteral("-b.txt")},
+                                   &files),
+                 std::nullopt);
+        QCOMPARE(files, (QStringList{QStringLiteral("a.txt"), QStringLiteral("-b.txt")}));
     }
 
     void aFailureInAnEventHandlerShowsTheBox() {

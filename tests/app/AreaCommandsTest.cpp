@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 #include "Controls.h"
+#include "Caret.h"
 #include "FakeServices.h"
 #include "LinkLabel.h"
 #include "MainForm.h"
@@ -23,7 +24,11 @@ using textclean::TErrorMessage;
 using textclean::TTextArea;
 using textclean::TTextAreaLines;
 using textclean::TTextCleanBox;
+using textclean::testing::anchor;
+using textclean::testing::caret;
 using textclean::testing::control;
+using textclean::testing::moveCaretToEnd;
+using textclean::testing::select;
 using textclean::testing::TFakeServices;
 
 using textclean::testing::units;
@@ -71,7 +76,7 @@ class AreaCommandsTest : public QObject {
         for (auto* area : {sourceArea(), destinationArea()}) {
             area->setPlainText(area == sourceArea() ? QStringLiteral("source text")
                                                     : QStringLiteral("destination text"));
-            area->moveCursor(QTextCursor::End);
+            moveCaretToEnd(*area);
         }
         sourceArea()->setFocus();
     }
@@ -125,18 +130,27 @@ private slots:
         QVERIFY(fakes_.messageBoxes.shown.empty());
     }
 
-    void copyAfterCleanEndsEveryNameWithCrLf() {
+    // The program writes its lines with the platform's line ends; the user's own text keeps
+    // the ones it came with.
+    void copyAfterCleanEndsEveryNameWithThePlatformsLineEnd() {
         sourceArea()->setPlainText(QStringLiteral("b.com a.com\r\nb.com x c.org."));
         window_->BitBtn3Click();
         window_->BitBtn5Click();
-        QCOMPARE(clipboardText(), QStringLiteral("b.com\r\na.com\r\nc.org\r\n"));
+        QString expected = QStringLiteral("b.com\na.com\nc.org\n");
+        expected.replace(u'\n', QString::fromLatin1(textclean::PlatformLineEnd.data(),
+                                                    static_cast<qsizetype>(
+                                                        textclean::PlatformLineEnd.size())));
+        QCOMPARE(clipboardText(), expected);
+        window_->BitBtn2Click();
+        QCOMPARE(clipboardText(), QStringLiteral("b.com a.com\r\nb.com x c.org."));
     }
 
+    // Everything but a lone surrogate, which the area holds as U+FFFD.
     void copyKeepsUnicodeAndPasteBringsItBack() {
         sourceArea()->setPlainText(UnicodeText);
         window_->BitBtn2Click();
         QString expected = UnicodeText;
-        expected.replace(u'\n', QStringLiteral("\r\n"));
+        expected.replace(QChar(0xD800), QChar(QChar::ReplacementCharacter));
         QCOMPARE(clipboardText(), expected);
         window_->BitBtn6Click();
         QCOMPARE(TTextAreaLines(*destinationArea()).wholeText(), expected);
@@ -145,15 +159,12 @@ private slots:
 
     void copyLeavesTextSelectionAndCaret() {
         sourceArea()->setPlainText(QStringLiteral("one\ntwo three"));
-        QTextCursor cursor = sourceArea()->textCursor();
-        cursor.setPosition(9);
-        cursor.setPosition(5, QTextCursor::KeepAnchor);
-        sourceArea()->setTextCursor(cursor);
+        select(*sourceArea(), 9, 5);
         window_->BitBtn2Click();
-        QCOMPARE(clipboardText(), QStringLiteral("one\r\ntwo three"));
+        QCOMPARE(clipboardText(), QStringLiteral("one\ntwo three"));
         QCOMPARE(sourceArea()->toPlainText(), QStringLiteral("one\ntwo three"));
-        QCOMPARE(sourceArea()->textCursor().anchor(), 9);
-        QCOMPARE(sourceArea()->textCursor().position(), 5);
+        QCOMPARE(anchor(*sourceArea()), 9);
+        QCOMPARE(caret(*sourceArea()), 5);
     }
 
     void copyOfAnEmptyAreaLeavesEmptyText() {
@@ -164,14 +175,11 @@ private slots:
 
     void pasteReplacesOnlyTheSelection() {
         sourceArea()->setPlainText(QStringLiteral("hello world!"));
-        QTextCursor cursor = sourceArea()->textCursor();
-        cursor.setPosition(6);
-        cursor.setPosition(11, QTextCursor::KeepAnchor);
-        sourceArea()->setTextCursor(cursor);
+        select(*sourceArea(), 6, 11);
         QApplication::clipboard()->setText(QStringLiteral("there"));
         window_->BitBtn1Click();
         QCOMPARE(sourceArea()->toPlainText(), QStringLiteral("hello there!"));
-        QCOMPARE(sourceArea()->textCursor().position(), 11);
+        QCOMPARE(caret(*sourceArea()), 11);
     }
 
     void pasteWithoutTextChangesNothing_data() {
@@ -220,7 +228,7 @@ private slots:
         window_->findChild<QPushButton*>(button)->click();
         QVERIFY(cleared->isEmpty());
         if (fromMenu) {
-            const std::unique_ptr<QMenu> menu(cleared->createStandardContextMenu());
+            const std::unique_ptr<QMenu> menu(cleared->createContextMenu());
             QAction* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"));
             QVERIFY(undo != nullptr && undo->isEnabled());
             undo->trigger();
@@ -300,7 +308,7 @@ private slots:
         QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(fakes.clipboard.text, button == QLatin1String("BitBtn2")
                                            ? u16(QStringLiteral("s\u00e9"))
-                                           : std::u16string(u"d.com\r\n"));
+                                           : std::u16string(u"d.com\n"));
         QCOMPARE(fakes.messageBoxes.shown.size(), std::size_t{1});
     }
 };

@@ -67,6 +67,11 @@ struct TShownWindow {
     }
 };
 
+QString platformLineEnd() {
+    return QString::fromLatin1(textclean::PlatformLineEnd.data(),
+                               static_cast<qsizetype>(textclean::PlatformLineEnd.size()));
+}
+
 QString tipShownFor(QWidget* widget) {
     QToolTip::hideText();
     if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) {
@@ -307,12 +312,14 @@ private slots:
     void hints_data() {
         QTest::addColumn<QString>("hint");
         QTest::newRow("BitBtn3") << QStringLiteral(
-            "Clean the domain names in the Source text area (Ctrl+Enter)");
+            "Clean the domain names in the Source text area (Ctrl+Enter). Ctrl+O opens a file "
+            "into the Source, Ctrl+S saves the Destination; each area's context menu opens and "
+            "saves, and files dropped on an area open there");
         QTest::newRow("BitBtn4") << QStringLiteral("Exit application");
 #if TEXTCLEAN_WEB_NAMES
         QTest::newRow("CheckBox1") << QStringLiteral(
-            "Clean lists the hosts of web and mail addresses and names that end in a real "
-            "top-level domain");
+            "<p>Clean lists the hosts of web and mail addresses and names that end in a real "
+            "top-level domain (Alt+W)</p>");
 #endif
         QTest::newRow("BitBtn2") << QStringLiteral(
             "Copy the contents of the Source text area to the Clipboard");
@@ -517,23 +524,25 @@ private slots:
         QTest::newRow("separators only") << QStringLiteral(" ,;\t\n ,") << QString();
         QTest::newRow("names in order, once")
             << QStringLiteral("see b.example.com, a.example.org;\nb.example.com a.example.org.")
-            << QStringLiteral("b.example.com\r\na.example.org\r\n");
+            << QStringLiteral("b.example.com\na.example.org\n");
         QTest::newRow("no-break space joins a token")
-            << QStringLiteral("a.com\u00a0b.com c.com") << QStringLiteral("c.com\r\n");
+            << QStringLiteral("a.com\u00a0b.com c.com") << QStringLiteral("c.com\n");
         QTest::newRow("line separator joins a token")
-            << QStringLiteral("a.com\u2028b.com c.com") << QStringLiteral("c.com\r\n");
+            << QStringLiteral("a.com\u2028b.com c.com") << QStringLiteral("c.com\n");
         // More names than the Destination takes in one batch while the Source is read.
         QString manyNames;
         QString listed;
         for (int i = 0; i < 6000; ++i) {
             manyNames += QStringLiteral("host%1.example, host%2.example\n").arg(i).arg(i / 2);
-            listed += QStringLiteral("host%1.example\r\n").arg(i);
+            listed += QStringLiteral("host%1.example\n").arg(i);
         }
         QTest::newRow("many names, in order, once") << manyNames << listed;
     }
+    // The names are written with the platform's line ends.
     void cleanFillsDestination() {
         QFETCH(QString, source);
         QFETCH(QString, destination);
+        destination.replace(u'\n', platformLineEnd());
         TShownWindow shown;
         TTextCleanBox& window = *shown.window;
         shown.area("Src")->setPlainText(source);
@@ -608,8 +617,8 @@ private slots:
         QCOMPARE(shown, words);
     }
 
-    // The count sits in the footer's free left part, tells screen readers, and lasts until
-    // the next Clean or a Clear of Destination.
+    // The count sits in the footer's free left part, tells screen readers, and lasts for as
+    // long as the Destination shows the list it counts.
     void cleanShowsHowManyNamesItListed() {
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         TShownWindow shown;
@@ -648,7 +657,7 @@ private slots:
         shown.find<QPushButton>("clearBtn1")->click();
         shown.find<QPushButton>("BitBtn3")->click(); // the empty-Source box
         QCOMPARE(shown.fakes.messageBoxes.shown.size(), std::size_t{1});
-        QVERIFY(count->text().isEmpty());
+        QCOMPARE(count->text(), QStringLiteral("No names")); // the list is still there
         QLocale::setDefault(QLocale::c());
     }
 

@@ -1,5 +1,6 @@
 #include "TextAreaLines.h"
 
+#include "Caret.h"
 #include "TextArea.h"
 #include "Units.h"
 
@@ -7,9 +8,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QRegularExpression>
 #include <algorithm>
 #include <iterator>
 
@@ -21,18 +20,35 @@ using textclean::testing::units;
 
 namespace {
 
-// The lines as readText() hands them over, `chunk` units read at a time.
-QStringList linesOf(const TTextAreaLines& lines, int chunk = TTextAreaLines::DefaultChunk) {
+QString platformLines(QString lines) {
+    return lines.replace(u'\n', QString::fromLatin1(textclean::PlatformLineEnd.data(),
+                                                    static_cast<qsizetype>(
+                                                        textclean::PlatformLineEnd.size())));
+}
+
+// The lines as readText() hands them over, `chunk` bytes read at a time; every piece must
+// end at a line end, or at the end of the text.
+QStringList linesOf(const TTextAreaLines& lines, std::size_t chunk = TTextAreaLines::DefaultChunk) {
     QString text;
-    lines.readText([&text](QStringView piece) { text += piece; }, chunk);
+    bool cutInsideALine = false;
+    lines.readText(
+        [&](std::string_view piece) {
+            cutInsideALine = cutInsideALine || (!text.isEmpty() && !text.endsWith(u'\n') &&
+                                                !text.endsWith(u'\r'));
+            text += QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+        },
+        chunk);
+    if (cutInsideALine) {
+        return {QStringLiteral("(a piece ended inside a line)")};
+    }
     if (text.isEmpty()) {
         return {};
     }
-    if (!text.endsWith(u'\n')) {
-        return {QStringLiteral("(no final line break)")};
+    QStringList each = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (each.constLast().isEmpty()) {
+        each.removeLast();
     }
-    text.chop(1);
-    return text.split(u'\n');
+    return each;
 }
 
 } // namespace
@@ -51,7 +67,9 @@ private slots:
         QTest::newRow("two lines") << QStringLiteral("a\nb") << 2;
         QTest::newRow("empty line kept") << QStringLiteral("a\n\n") << 2;
         QTest::newRow("CR LF breaks") << QStringLiteral("a\r\nb\r\n") << 2;
-        QTest::newRow("U+2029 is a break") << units({u'a', 0x2029, u'b'}) << 2;
+        QTest::newRow("CR alone breaks") << QStringLiteral("a\rb\r") << 2;
+        QTest::newRow("mixed breaks") << QStringLiteral("a\r\nb\nc\rd") << 4;
+        QTest::newRow("U+2029 is not") << units({u'a', 0x2029, u'b'}) << 1;
         QTest::newRow("U+2028 is not") << units({u'a', 0x2028, u'b'}) << 1;
     }
     void countsLines() {
@@ -65,126 +83,138 @@ private slots:
         for (int i = 0; i < count; ++i) {
             each << lines.line(i);
         }
-        for (int chunk : {1, 2, 4, TTextAreaLines::DefaultChunk}) {
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4},
+                                  TTextAreaLines::DefaultChunk}) {
             QCOMPARE(linesOf(lines, chunk), each);
         }
     }
 
-    // Characters that Qt's plain-text export changes must reach Clean exactly as entered,
-    // whether set or pasted.
+    // Every character reaches Clean exactly as entered, whether set or pasted; only a lone
+    // surrogate, which UTF-8 cannot hold, is held as U+FFFD.
     void readsLinesUnchanged_data() {
         QTest::addColumn<QString>("line");
-        QTest::newRow("no-break space") << units({u'a', 0x00A0, u'b'});
-        QTest::newRow("line separator") << units({u'a', 0x2028, u'b'});
-        QTest::newRow("NUL") << units({u'a', 0x0000, u'b'});
-        QTest::newRow("lone high surrogate") << units({u'a', 0xD800, u'b'});
-        QTest::newRow("lone low surrogate") << units({u'a', 0xDC00, u'b'});
-        QTest::newRow("surrogate pair") << units({u'a', 0xD83D, 0xDE00});
-        QTest::newRow("controls") << units({u'\t', 0x000B, 0x000C, 0x0085, 0xFEFF, 0xFFFC});
+        QTest::addColumn<QString>("held");
+        QTest::newRow("no-break space") << units({u'a', 0x00A0, u'b'}) << units({u'a', 0x00A0, u'b'});
+        QTest::newRow("line separator") << units({u'a', 0x2028, u'b'}) << units({u'a', 0x2028, u'b'});
+        QTest::newRow("paragraph separator")
+            << units({u'a', 0x2029, u'b'}) << units({u'a', 0x2029, u'b'});
+        QTest::newRow("NUL") << units({u'a', 0x0000, u'b'}) << units({u'a', 0x0000, u'b'});
+        QTest::newRow("lone high surrogate")
+            << units({u'a', 0xD800, u'b'}) << units({u'a', 0xFFFD, u'b'});
+        QTest::newRow("lone low surrogate")
+            << units({u'a', 0xDC00, u'b'}) << units({u'a', 0xFFFD, u'b'});
+        QTest::newRow("surrogate pair") << units({u'a', 0xD83D, 0xDE00}) << units({u'a', 0xD83D, 0xDE00});
+        QTest::newRow("controls") << units({u'\t', 0x000B, 0x000C, 0x0085, 0xFEFF, 0xFFFC})
+                                  << units({u'\t', 0x000B, 0x000C, 0x0085, 0xFEFF, 0xFFFC});
     }
     void readsLinesUnchanged() {
         QFETCH(QString, line);
+        QFETCH(QString, held);
         TTextArea set;
         set.setPlainText(line + QStringLiteral("\nnext"));
-        QCOMPARE(TTextAreaLines(set).line(0), line);
-        for (int chunk : {1, 2, 3, 5, TTextAreaLines::DefaultChunk}) {
-            QCOMPARE(linesOf(TTextAreaLines(set), chunk),
-                     QStringList({line, QStringLiteral("next")}));
+        QCOMPARE(TTextAreaLines(set).line(0), held);
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                  TTextAreaLines::DefaultChunk}) {
+            QCOMPARE(linesOf(TTextAreaLines(set), chunk), QStringList({held, QStringLiteral("next")}));
         }
 
         TTextArea pasted;
         QGuiApplication::clipboard()->setText(line + QStringLiteral("\r\nnext"));
         pasted.paste();
-        QCOMPARE(TTextAreaLines(pasted).line(0), line);
+        QCOMPARE(TTextAreaLines(pasted).line(0), held);
         QCOMPARE(TTextAreaLines(pasted).line(1), QStringLiteral("next"));
     }
 
     void refusesLinesAboveTheLimit() {
         TTextArea area;
-        const QString longest(MaxLineLength, u'x');
-        area.setPlainText(longest + u'\n' + longest + u'y');
+        // The longest line is counted in UTF-16 units, not in bytes: 'é' takes two bytes and
+        // one unit, an emoji four bytes and two units; a CR ends a line too.
+        const QString longest(MaxLineLength, u'\u00e9');
+        const QString emoji = units({0xD83D, 0xDE00});
+        area.setPlainText(longest + u'\r' + QString(MaxLineLength / 2, u'x') + emoji +
+                          u'\n' + longest + u'y');
         const TTextAreaLines lines(area);
         QCOMPARE(lines.line(0).size(), MaxLineLength);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, lines.line(1));
-        for (int chunk : {1000, 65535, 65536, 65537, TTextAreaLines::DefaultChunk, 1 << 20}) {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, lines.line(2));
+        for (std::size_t chunk : {std::size_t{1000}, std::size_t{65535}, std::size_t{65536},
+                                  std::size_t{131071}, TTextAreaLines::DefaultChunk}) {
             qsizetype endedLines = 0;
             try {
-                lines.readText([&](QStringView piece) { endedLines += piece.count(u'\n'); }, chunk);
+                lines.readText(
+                    [&](std::string_view piece) {
+                        endedLines += std::count(piece.begin(), piece.end(), '\n') +
+                                      std::count(piece.begin(), piece.end(), '\r');
+                    },
+                    chunk);
                 QFAIL("a line of 65,536 units was read");
             } catch (const std::runtime_error& e) {
                 QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Line too long"));
             }
-            QVERIFY(endedLines <= 1); // the long line never ends
+            QVERIFY(endedLines <= 2); // the long line never ends
         }
     }
 
-    // Edits leave the document's text stored out of order; reading must still follow the lines.
+    // Edits leave the text stored around a gap; reading must still follow the lines.
     void readsTextAfterEdits() {
         TTextArea area;
         area.setPlainText(QStringLiteral("alpha.example\nbeta\ngamma.test\n"));
         QRandomGenerator random(20261215);
         const QString pieces[] = {QStringLiteral("x"), QStringLiteral("\n"),
                                   QStringLiteral("one.two\nthree"), units({0x00A0, 0x2028}),
-                                  QStringLiteral("\r\n\r\nz")};
+                                  QStringLiteral("\r\n\r\nz"), QStringLiteral("\r")};
         for (int edit = 0; edit < 300; ++edit) {
-            QTextCursor cursor(area.document());
-            const int length = area.document()->characterCount() - 1;
-            cursor.setPosition(random.bounded(length + 1));
+            const auto length = static_cast<int>(area.utf8().size());
+            const int at = random.bounded(length + 1);
             switch (random.bounded(4)) {
             case 0:
-                cursor.setPosition(std::min(length, cursor.position() + random.bounded(12)),
-                                   QTextCursor::KeepAnchor);
-                cursor.removeSelectedText();
+                textclean::testing::select(area, at, std::min(length, at + random.bounded(12)));
+                area.removeSelectedText();
                 break;
             case 1:
                 area.undo();
                 break;
             default:
-                cursor.insertText(pieces[random.bounded(static_cast<int>(std::size(pieces)))]);
+                textclean::testing::select(area, at, at);
+                area.pasteText(pieces[random.bounded(static_cast<int>(std::size(pieces)))]);
             }
             const TTextAreaLines lines(area);
             QStringList each;
             for (int i = 0; i < lines.count(); ++i) {
                 each << lines.line(i);
             }
-            for (int chunk : {1, 7, TTextAreaLines::DefaultChunk}) {
+            for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, TTextAreaLines::DefaultChunk}) {
                 QCOMPARE(linesOf(lines, chunk), each);
             }
-            QStringList blocks;
-            for (QTextBlock block = area.document()->begin(); block.isValid();
-                 block = block.next()) {
-                blocks << block.text();
-            }
-            QCOMPARE(lines.wholeText(), blocks.join(QStringLiteral("\r\n")));
         }
     }
 
-    void joinsWholeTextWithCrLf_data() {
+    void keepsTheLineEndsOfTheText_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("whole");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("one line") << QStringLiteral("a") << QStringLiteral("a");
-        QTest::newRow("final break kept")
-            << QStringLiteral("a\nb\n") << QStringLiteral("a\r\nb\r\n");
-        QTest::newRow("empty lines") << QStringLiteral("\n\n") << QStringLiteral("\r\n\r\n");
-        QTest::newRow("NBSP and NUL")
-            << units({0x00A0, u'\n', 0x0000}) << units({0x00A0, u'\r', u'\n', 0x0000});
+        QTest::newRow("empty") << QString();
+        QTest::newRow("one line") << QStringLiteral("a");
+        QTest::newRow("LF") << QStringLiteral("a\nb\n");
+        QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("CR") << QStringLiteral("a\rb");
+        QTest::newRow("NBSP and NUL") << units({0x00A0, u'\n', 0x0000});
     }
-    void joinsWholeTextWithCrLf() {
+    void keepsTheLineEndsOfTheText() {
         QFETCH(QString, text);
-        QFETCH(QString, whole);
         TTextArea area;
         area.setPlainText(text);
-        QCOMPARE(TTextAreaLines(area).wholeText(), whole);
+        QCOMPARE(TTextAreaLines(area).wholeText(), text);
+        TTextArea pasted;
+        pasted.pasteText(text);
+        QCOMPARE(TTextAreaLines(pasted).wholeText(), text);
     }
 
     void appendsLinesInOneEdit_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("empty area") << QString() << QStringLiteral("x\r\ny\r\n");
-        QTest::newRow("after a break")
-            << QStringLiteral("a\n") << QStringLiteral("a\r\nx\r\ny\r\n");
-        QTest::newRow("no final break") << QStringLiteral("a") << QStringLiteral("a\r\nx\r\ny\r\n");
+        QTest::newRow("empty area") << QString() << QStringLiteral("x\ny\n");
+        QTest::newRow("after a break") << QStringLiteral("a\n") << QStringLiteral("a\nx\ny\n");
+        QTest::newRow("after a CR LF")
+            << QStringLiteral("a\r\n") << QStringLiteral("a\r\nx\ny\n");
+        QTest::newRow("no final break") << QStringLiteral("a") << QStringLiteral("a\nx\ny\n");
     }
     void appendsLinesInOneEdit() {
         QFETCH(QString, before);
@@ -192,7 +222,8 @@ private slots:
         TTextArea area;
         area.setPlainText(before);
         TTextAreaLines(area).appendLines(QStringLiteral("x\ny\n"));
-        QCOMPARE(TTextAreaLines(area).wholeText(), after);
+        // The appended lines end with the platform's line end; the text before keeps its own.
+        QCOMPARE(TTextAreaLines(area).wholeText(), before + platformLines(after.mid(before.size())));
         area.undo(); // one edit: one undo step takes it all back
         QCOMPARE(area.toPlainText(), before);
     }
@@ -202,7 +233,7 @@ private slots:
         TTextAreaLines lines(area);
         lines.append(QStringLiteral("one"));
         lines.append(QStringLiteral("two"));
-        QCOMPARE(lines.wholeText(), QStringLiteral("one\r\ntwo\r\n"));
+        QCOMPARE(lines.wholeText(), platformLines(QStringLiteral("one\ntwo\n")));
         QCOMPARE(lines.count(), 2);
         lines.clear();
         QCOMPARE(lines.count(), 0);

@@ -1,5 +1,6 @@
 #include "TextArea.h"
 
+#include "Caret.h"
 #include "TextAreaLines.h"
 
 #include <QAction>
@@ -60,10 +61,7 @@ private:
 // "hello world!" with "world" selected, the caret after it.
 void selectWorld(TTextArea& area) {
     area.setPlainText(QStringLiteral("hello world!"));
-    QTextCursor cursor = area.textCursor();
-    cursor.setPosition(6);
-    cursor.setPosition(11, QTextCursor::KeepAnchor);
-    area.setTextCursor(cursor);
+    textclean::testing::select(area, 6, 11);
 }
 
 enum class TWayIn { PasteCall, CtrlV, ShiftInsert, ContextMenu, Drop };
@@ -72,7 +70,7 @@ enum class TWayIn { PasteCall, CtrlV, ShiftInsert, ContextMenu, Drop };
 // then owns it.
 void bringIn(TTextArea& area, TWayIn way, TOneAnswerOffer* offer) {
     if (way == TWayIn::Drop) {
-        const QPoint at = area.cursorRect(area.textCursor()).center();
+        const QPoint at = textclean::testing::caretPoint(area);
         // Qt hands a drop only to the widget that accepted the drag's entry.
         QDragEnterEvent enter(at, Qt::CopyAction, offer, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(area.viewport(), &enter);
@@ -94,7 +92,7 @@ void bringIn(TTextArea& area, TWayIn way, TOneAnswerOffer* offer) {
         QTest::keyClick(&area, Qt::Key_Insert, Qt::ShiftModifier);
         break;
     case TWayIn::ContextMenu: {
-        const std::unique_ptr<QMenu> menu(area.createStandardContextMenu());
+        const std::unique_ptr<QMenu> menu(area.createContextMenu());
         QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
         QVERIFY(paste != nullptr && paste->isEnabled());
         paste->trigger();
@@ -136,14 +134,11 @@ private slots:
 
         TTextArea area;
         area.setPlainText(QStringLiteral("keep"));
-        QTextCursor cursor = area.textCursor();
-        cursor.setPosition(1);
-        cursor.setPosition(3, QTextCursor::KeepAnchor);
-        area.setTextCursor(cursor);
+        textclean::testing::select(area, 1, 3);
         area.paste();
         QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(area.toPlainText(), QStringLiteral("keep"));
-        QCOMPARE(area.textCursor().selectedText(), QStringLiteral("ee"));
+        QCOMPARE(area.selectedText(), QStringLiteral("ee"));
     }
 
     // Every way in reads the text once, under the wait cursor, and never asks the offer
@@ -175,7 +170,7 @@ private slots:
         QCOMPARE(offer->cursorWhileAnswering, std::optional(Qt::WaitCursor));
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         // The caret follows the text; the CR LF is one line break in the area.
-        QCOMPARE(area.textCursor().position(), result.indexOf(u'!') - 1);
+        QCOMPARE(textclean::testing::caret(area), result.indexOf(u'!'));
         area.undo();
         QCOMPARE(area.toPlainText(), QStringLiteral("hello world!"));
         QVERIFY(!area.isUndoAvailable());

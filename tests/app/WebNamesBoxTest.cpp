@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTest>
 #include <memory>
 
@@ -53,9 +56,12 @@ private slots:
         QCheckBox* box = w.box();
         QWidget* middle = control(*w.window, "Panel1");
         QCOMPARE(box->parentWidget(), middle);
-        QCOMPARE(box->text(), QStringLiteral("Web names"));
+        QCOMPARE(box->text(), QStringLiteral("&Web names"));
         QVERIFY(box->geometry().bottom() < w.button("BitBtn3")->geometry().top());
-        QVERIFY(box->geometry().right() < middle->width());
+        // Its text stays within Clean's edges.
+        QVERIFY(box->geometry().right() <= w.button("BitBtn3")->geometry().right());
+        QVERIFY(textclean::CheckBoxWidth(*box) <= box->width());
+        QVERIFY(box->geometry().left() >= 0);
         QCOMPARE(w.button("BitBtn3")->geometry(), QRect(10, 131, 75, 41));
         QCOMPARE(w.button("BitBtn4")->geometry(), QRect(10, 195, 75, 25));
         QVERIFY(box->toolTip().contains(QStringLiteral("web and mail addresses")));
@@ -73,6 +79,44 @@ private slots:
         QVERIFY(w.box()->isChecked());
         QCOMPARE(w.clean(Text), QStringLiteral("example.com\nm\u00FCnchen.de\n"));
         QTest::mouseClick(w.box(), Qt::LeftButton);
+        QCOMPARE(w.clean(Text), QStringLiteral("readme.md\n"));
+    }
+
+    // Alt+W toggles the box; Enter on it runs Clean, as the default button's frame says.
+    void keysReachTheBox() {
+        TWindow w;
+        w.window->show();
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        control<textclean::TTextArea>(*w.window, "Src")->setPlainText(Text);
+        QTest::keyClick(w.window.get(), Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY(w.box()->isChecked()); // a mnemonic clicks after a moment
+        QVERIFY(w.box()->hasFocus());
+        QTest::keyClick(w.box(), Qt::Key_Return);
+        QCOMPARE(control<textclean::TTextArea>(*w.window, "Dest")->toPlainText(),
+                 QStringLiteral("example.com\nm\u00FCnchen.de\n"));
+        QCOMPARE(control<QLabel>(*w.window, "NameCount")->text(), QStringLiteral("2 web names"));
+    }
+
+    // A settings file that cannot be written loses the choice with a word, once, in the
+    // footer; the box goes on working.
+    void unwritableSettingsAreToldOnce() {
+        // Settings under a plain file: no folder can be made there, not even by root.
+        QTemporaryFile blocker;
+        QVERIFY(blocker.open());
+        const QString usual =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           blocker.fileName() + QStringLiteral("/config"));
+        const auto restore = qScopeGuard(
+            [&] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, usual); });
+        TWindow w;
+        auto* footer = control<QLabel>(*w.window, "NameCount");
+        w.box()->setChecked(true);
+        QCOMPARE(footer->text(), textclean::SettingsLostText());
+        footer->clear();
+        w.box()->setChecked(false);
+        QVERIFY(footer->text().isEmpty());
         QCOMPARE(w.clean(Text), QStringLiteral("readme.md\n"));
     }
 
