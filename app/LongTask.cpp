@@ -49,11 +49,13 @@ int TTaskProgress::percent() const noexcept {
     return static_cast<int>(std::min<std::uint64_t>(done_.load(), total) * 100 / total);
 }
 
-TLongTasks::TLongTasks(QWidget& window, QLabel& status, QAbstractButton& cancel)
+TLongTasks::TLongTasks(QWidget& window, QLabel& status, QAbstractButton& cancel,
+                       int progressDelayMs)
     : QObject(&window)
     , window_(&window)
     , status_(&status)
-    , cancel_(&cancel) {
+    , cancel_(&cancel)
+    , progressDelayMs_(progressDelayMs) {
     cancel_->hide();
     connect(cancel_, &QAbstractButton::clicked, this, &TLongTasks::cancel);
 }
@@ -80,7 +82,7 @@ bool TLongTasks::run(const QString& what, const std::function<void(TTaskProgress
     connect(&ticks, &QTimer::timeout, this, [&] {
         if (ended.load()) {
             loop.quit();
-        } else if (clock.elapsed() >= ProgressDelayMs) {
+        } else if (clock.elapsed() >= progressDelayMs_) {
             showProgress(what);
         }
     });

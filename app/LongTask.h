@@ -51,8 +51,9 @@ public:
     static constexpr int ProgressDelayMs = 2000;
 
     /// `status` and `cancel` live in the window's footer; `cancel` is shown only while a
-    /// task shows its progress.
-    TLongTasks(QWidget& window, QLabel& status, QAbstractButton& cancel);
+    /// task shows its progress, from `progressDelayMs` on.
+    TLongTasks(QWidget& window, QLabel& status, QAbstractButton& cancel,
+               int progressDelayMs = ProgressDelayMs);
     ~TLongTasks() override;
 
     TLongTasks(const TLongTasks&) = delete;
@@ -78,6 +79,7 @@ private:
     QWidget* window_;
     QLabel* status_;
     QAbstractButton* cancel_;
+    int progressDelayMs_;
     TTaskProgress* progress_ = nullptr;
     QString savedStatus_;
 };

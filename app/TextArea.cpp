@@ -90,7 +90,6 @@ TTextArea::TTextArea(QWidget* parent)
     setBraceMatching(NoBraceMatch);
     setAutoIndent(false);
     setAutoCompletionSource(AcsNone);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long line scrolls sideways as the caret moves, without a horizontal bar.
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
     SendScintilla(SCI_SETMULTIPLESELECTION, 0UL);
@@ -108,6 +107,8 @@ TTextArea::TTextArea(QWidget* parent)
     keepPlainTextKeys();
     applySystemLook();
     setAcceptDrops(true);
+    // Last: Scintilla sets its bars' policies again whenever it reconfigures them.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 TTextArea::~TTextArea() = default;

@@ -1,0 +1,138 @@
+#include "LongTask.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+using textclean::TLongTasks;
+using textclean::TTaskProgress;
+
+namespace {
+
+// A window with a text field, a footer label and a Cancel button, as the main window has.
+struct TWindow {
+    QWidget window;
+    QLineEdit* field = new QLineEdit(&window);
+    QLabel* status = new QLabel(QStringLiteral("before"), &window);
+    QToolButton* cancel = new QToolButton(&window);
+
+    TWindow() {
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(field);
+        column->addWidget(status);
+        column->addWidget(cancel);
+    }
+    bool show() {
+        window.show();
+        window.activateWindow();
+        field->setFocus();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+// Runs until cancelled; gives up after a while so that a fault ends the test instead of
+// hanging it.
+void untilCancelled(TTaskProgress& progress) {
+    progress.setTotal(100);
+    progress.advance(42);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        progress.checkpoint();
+        std::this_thread::yield();
+    }
+}
+
+} // namespace
+
+class LongTaskTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void runsToItsEndUnderTheWaitCursor() {
+        TWindow w;
+        TLongTasks tasks(w.window, *w.status, *w.cancel);
+        std::atomic<bool> waitCursor{false};
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+        });
+        QVERIFY(tasks.run(QStringLiteral("Working"), [&](TTaskProgress& progress) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            while (std::chrono::steady_clock::now() < until) {
+                progress.checkpoint();
+                std::this_thread::yield();
+            }
+            ran = true;
+        }));
+        QVERIFY(ran);
+        QVERIFY(waitCursor);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QCOMPARE(w.status->text(), QStringLiteral("before"));
+        QVERIFY(!tasks.busy());
+    }
+
+    void failureOfTheTaskComesBack() {
+        TWindow w;
+        TLongTasks tasks(w.window, *w.status, *w.cancel);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 tasks.run(QStringLiteral("Working"), [](TTaskProgress&) {
+                                     throw std::runtime_error("Cannot read");
+                                 }));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QVERIFY(!tasks.busy());
+    }
+
+    // Escape cancels; what the user types meanwhile does not reach the window.
+    void escapeCancelsAndOtherInputWaits() {
+        TWindow w;
+        QVERIFY(w.show());
+        TLongTasks tasks(w.window, *w.status, *w.cancel);
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(w.field, QStringLiteral("typed"));
+            QTest::keyClick(w.field, Qt::Key_Escape);
+        });
+        QVERIFY(!tasks.run(QStringLiteral("Working"), untilCancelled));
+        QVERIFY(w.field->text().isEmpty());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // Past its delay the footer shows what is done and how far it got, with a Cancel
+    // button; both go once the task ends.
+    void progressShowsAndTheButtonCancels() {
+        TWindow w;
+        QVERIFY(w.show());
+        TLongTasks tasks(w.window, *w.status, *w.cancel, 0);
+        QVERIFY(w.cancel->isHidden());
+        QString shown;
+        QTimer::singleShot(200, [&] {
+            shown = w.status->text();
+            QTest::mouseClick(w.cancel, Qt::LeftButton);
+        });
+        QVERIFY(!tasks.run(QStringLiteral("Cleaning"), untilCancelled));
+        QCOMPARE(shown, QStringLiteral("Cleaning... 42% (Escape cancels)"));
+        QCOMPARE(w.status->text(), QStringLiteral("before"));
+        QVERIFY(w.cancel->isHidden());
+    }
+
+    // Closing the window while a task runs cancels the task and keeps the window.
+    void closingCancelsFirst() {
+        TWindow w;
+        QVERIFY(w.show());
+        TLongTasks tasks(w.window, *w.status, *w.cancel);
+        QTimer::singleShot(0, [&] { w.window.close(); });
+        QVERIFY(!tasks.run(QStringLiteral("Working"), untilCancelled));
+        QVERIFY(w.window.isVisible());
+    }
+};
+
+QTEST_MAIN(LongTaskTest)
+#include "LongTaskTest.moc"
