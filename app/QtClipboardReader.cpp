@@ -1,0 +1,12 @@
+#include "QtClipboardReader.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace textclean {
+
+QString TQtClipboardReader::text() {
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace textclean
