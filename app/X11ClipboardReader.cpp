@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace textclean {
 
@@ -64,7 +65,10 @@ struct TAtoms {
 
 enum class TEncoding { Utf8, Latin1, NotText };
 
-// One read: a fresh connection and window each time, so that nothing a slow owner sends
+// One read, over a connection of our own rather than Qt's (QX11Application::connection()):
+// Qt's event thread reads Qt's connection and takes the owner's answers into Qt's queue, where
+// no public call can wait for them with a bound; on our own connection we wait on its socket.
+// A fresh connection and window each time, so that nothing a slow owner sends
 // after an earlier read gave up can be taken for this read's answer. Closing the connection
 // destroys the window, which also ends a transfer the owner was still making to it.
 class TRead {
@@ -77,11 +81,8 @@ public:
     QString text() {
         createWindow();
         internAtoms();
-        const auto owner = TXcbPtr<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner_reply(
-            c_, xcb_get_selection_owner(c_, atoms_.clipboard), nullptr));
-        if (owner == nullptr) {
-            ThrowNoAnswer();
-        }
+        const auto owner = awaitReply<xcb_get_selection_owner_reply_t>(
+            xcb_get_selection_owner(c_, atoms_.clipboard).sequence);
         if (owner->owner == XCB_NONE) {
             return {};
         }
@@ -134,12 +135,39 @@ private:
                                          names[i].name.data());
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const auto reply =
-                TXcbPtr<xcb_intern_atom_reply_t>(xcb_intern_atom_reply(c_, cookies[i], nullptr));
-            if (reply == nullptr) {
-                ThrowNoAnswer();
+            atoms_.*names[i].atom = awaitReply<xcb_intern_atom_reply_t>(cookies[i].sequence)->atom;
+        }
+    }
+
+    // Waits for the server to send something, or fails once the deadline has passed.
+    void awaitInput() {
+        const auto left = deadline_ - TClock::now();
+        if (left <= TClock::duration::zero() || xcb_connection_has_error(c_) != 0) {
+            ThrowNoAnswer();
+        }
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX))) < 0 &&
+            errno != EINTR) {
+            ThrowNoAnswer();
+        }
+    }
+
+    // The reply to a request to the server. The server, too, is waited for only until the
+    // deadline: a server held by another client's grab answers nobody.
+    template <class TReply> TXcbPtr<TReply> awaitReply(unsigned int sequence) {
+        xcb_flush(c_);
+        for (;;) {
+            void* answer = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (xcb_poll_for_reply(c_, sequence, &answer, &error) != 0) {
+                std::free(error);
+                if (answer == nullptr) {
+                    ThrowNoAnswer();
+                }
+                return TXcbPtr<TReply>(static_cast<TReply*>(answer));
             }
-            atoms_.*names[i].atom = reply->atom;
+            awaitInput();
         }
     }
 
@@ -148,19 +176,13 @@ private:
     // the queue is empty.
     TXcbPtr<xcb_generic_event_t> nextEvent() {
         for (;;) {
-            const auto left = deadline_ - TClock::now();
-            if (left <= TClock::duration::zero() || xcb_connection_has_error(c_) != 0) {
+            if (deadline_ <= TClock::now()) {
                 ThrowNoAnswer();
             }
             if (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
                 return TXcbPtr<xcb_generic_event_t>(event);
             }
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
-            if (poll(&fd, 1, static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX))) < 0 &&
-                errno != EINTR) {
-                ThrowNoAnswer();
-            }
+            awaitInput();
         }
     }
 
@@ -211,14 +233,9 @@ private:
     // Reads the property and deletes it, which for an incremental transfer asks the owner for
     // the next piece.
     TXcbPtr<xcb_get_property_reply_t> take(xcb_atom_t property) {
-        auto reply = TXcbPtr<xcb_get_property_reply_t>(xcb_get_property_reply(
-            c_,
-            xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, WholeProperty),
-            nullptr));
-        if (reply == nullptr) {
-            ThrowNoAnswer();
-        }
-        return reply;
+        return awaitReply<xcb_get_property_reply_t>(
+            xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, WholeProperty)
+                .sequence);
     }
 
     static QByteArrayView bytesOf(xcb_get_property_reply_t* reply) {
