@@ -225,28 +225,38 @@ template <class F> void TTextArea::guarded(F&& command) {
 }
 
 QMenu* TTextArea::createContextMenu() {
-    QMenu* menu = createStandardContextMenu();
-    // The standard menu's commands, in its order, named as a plain text area names them.
-    static constexpr std::array<const char*, 7> Names = {
-        "edit-undo", "edit-redo", "edit-cut", "edit-copy", "edit-paste", "edit-delete", "select-all"};
-    std::size_t next = 0;
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator() || next == Names.size()) {
-            continue;
-        }
-        action->setObjectName(QLatin1String(Names[next++]));
-        if (action->objectName() == QLatin1String("edit-paste")) {
-            // Scintilla's own paste would read the clipboard through Qt; this one reads it
-            // once.
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { paste(); }); });
-        }
-    }
+    // Built here rather than by Scintilla, whose menu asks the clipboard's owner whether it
+    // holds text to enable Paste: an owner that does not answer would freeze the menu.
+    auto* menu = new QMenu(this);
+    const auto add = [this, menu](const char* name, const QString& text, QKeySequence keys,
+                                  bool enabled, auto command) {
+        QAction* action = menu->addAction(text, this, command);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+    };
+    const bool selected = hasSelectedText();
+    const bool editable = !isReadOnly();
+    add("edit-undo", QStringLiteral("&Undo"), QKeySequence::Undo, isUndoAvailable(),
+        [this] { undo(); });
+    add("edit-redo", QStringLiteral("&Redo"), QKeySequence::Redo, isRedoAvailable(),
+        [this] { redo(); });
     menu->addSeparator();
-    QAction* open = menu->addAction(QStringLiteral("&Open..."), this, &TTextArea::openRequested);
-    open->setObjectName(QStringLiteral("file-open"));
-    QAction* save = menu->addAction(QStringLiteral("Save &As..."), this, &TTextArea::saveRequested);
-    save->setObjectName(QStringLiteral("file-save-as"));
+    add("edit-cut", QStringLiteral("Cu&t"), QKeySequence::Cut, selected && editable,
+        [this] { cut(); });
+    add("edit-copy", QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
+    add("edit-paste", QStringLiteral("&Paste"), QKeySequence::Paste, editable,
+        [this] { guarded([this] { paste(); }); });
+    add("edit-delete", QStringLiteral("Delete"), QKeySequence(), selected && editable,
+        [this] { removeSelectedText(); });
+    menu->addSeparator();
+    add("select-all", QStringLiteral("Select All"), QKeySequence::SelectAll, !isEmpty(),
+        [this] { selectAll(); });
+    menu->addSeparator();
+    add("file-open", QStringLiteral("&Open..."), QKeySequence(), editable,
+        [this] { emit openRequested(); });
+    add("file-save-as", QStringLiteral("Save &As..."), QKeySequence(), true,
+        [this] { emit saveRequested(); });
     return menu;
 }
 
