@@ -689,7 +689,7 @@ void TTextCleanBox::openFiles(TTextArea& area, const QStringList& paths) {
     QStringList shown;
     for (const QString& path : paths) {
         const QFileInfo file(path);
-        if (file.isFile() && file.size() > DirectCleanBytes) {
+        if (file.isFile() && file.size() > directCleanBytes_) {
             const TQuestion offer{
                 QStringLiteral("Large file"),
                 QStringLiteral("\u201c%1\u201d holds %2, too much to show comfortably. Clean "

@@ -80,6 +80,9 @@ public:
     /// Opens `paths` into the Source once the window runs, each failure in the failure box.
     void openAtStart(const QStringList& paths);
 
+    /// Files above `bytes` are offered for a direct clean (DirectCleanBytes unless set).
+    void setDirectCleanBytes(qint64 bytes) { directCleanBytes_ = bytes; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -141,6 +144,7 @@ private:
     };
     std::optional<TListed> listed_;
     bool settingsLostTold_ = false;
+    qint64 directCleanBytes_ = DirectCleanBytes;
 };
 
 /// The program's icon in every size it comes in.

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QToolTip>
 #include <memory>
@@ -659,6 +660,49 @@ private slots:
         QCOMPARE(shown.fakes.messageBoxes.shown.size(), std::size_t{1});
         QCOMPARE(count->text(), QStringLiteral("No names")); // the list is still there
         QLocale::setDefault(QLocale::c());
+    }
+
+    // The count stands for the Destination's list: whatever changes the Destination takes it
+    // away, and undo that brings the list back brings it back.
+    void countAgreesWithTheDestination_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("typing") << 0;
+        QTest::newRow("Paste") << 1;
+        QTest::newRow("Clear") << 2;
+        QTest::newRow("Open") << 3;
+    }
+    void countAgreesWithTheDestination() {
+        QFETCH(int, change);
+        TShownWindow shown;
+        QVERIFY(shown.show());
+        auto* count = shown.find<QLabel>("NameCount");
+        TTextArea* destination = shown.area("Dest");
+        shown.area("Src")->setPlainText(QStringLiteral("a.example b.example"));
+        shown.window->BitBtn3Click();
+        QCOMPARE(count->text(), QStringLiteral("2 names"));
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write("opened.example");
+        file.close();
+        switch (change) {
+        case 0:
+            destination->setFocus();
+            QTest::keyClicks(destination, QStringLiteral("x"));
+            break;
+        case 1:
+            QApplication::clipboard()->setText(QStringLiteral("pasted"));
+            shown.window->BitBtn6Click();
+            break;
+        case 2:
+            shown.window->clearBtn2Click();
+            break;
+        default:
+            shown.window->openFiles(*destination, {file.fileName()});
+        }
+        QVERIFY(count->text().isEmpty());
+        destination->undo();
+        QCOMPARE(destination->toPlainText(), QStringLiteral("a.example\nb.example\n"));
+        QCOMPARE(count->text(), QStringLiteral("2 names"));
     }
 
     // Enter in a text area breaks the line (see above); Ctrl+Enter cleans from anywhere.

@@ -1,6 +1,7 @@
 #include "TextArea.h"
 
 #include "Caret.h"
+#include "ClipboardReader.h"
 #include "TextAreaLines.h"
 
 #include <QAction>
@@ -202,6 +203,49 @@ private slots:
         QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(TTextAreaLines(area).wholeText(), before);
         QVERIFY(!area.isUndoAvailable());
+    }
+
+    // The history keeps every small edit but only the last large one: paste and Clear of a
+    // large text, again and again, do not pile up.
+    void historyKeepsOneLargeEdit() {
+        TTextArea area;
+        const QString large =
+            QString(63, u'x').append(u'\n').repeated(static_cast<qsizetype>(TTextArea::LargeEditBytes / 64));
+        area.pasteText(QStringLiteral("typed "));
+        area.pasteText(large);
+        area.pasteText(QStringLiteral(" more"));
+        area.removeAllText();
+        area.undo();
+        QCOMPARE(area.toPlainText(), QStringLiteral("typed ") + large + QStringLiteral(" more"));
+        QVERIFY(!area.isUndoAvailable());
+        area.redo();
+        QVERIFY(area.isEmpty());
+        area.undo();
+        area.pasteText(QStringLiteral("!"));
+        area.undo();
+        QCOMPARE(area.toPlainText().size(), large.size() + 11);
+        QVERIFY(!area.isUndoAvailable());
+    }
+
+    // A clipboard whose owner does not answer: the failure box says so, and nothing is
+    // pasted, whichever way the paste came.
+    void silentClipboardPastesNothing() {
+        struct TSilentOwner final : textclean::TClipboardReader {
+            QString text() override { throw std::runtime_error("The clipboard did not answer"); }
+        } silent;
+        TTextArea area;
+        area.setClipboardReader(&silent);
+        area.setPlainText(QStringLiteral("kept"));
+        QStringList failures;
+        connect(&area, &TTextArea::failed, this,
+                [&failures](const QString& message) { failures << message; });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, area.paste());
+        QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+        const std::unique_ptr<QMenu> menu(area.createContextMenu());
+        menu->findChild<QAction*>(QStringLiteral("edit-paste"))->trigger();
+        QCOMPARE(failures, QStringList(2, QStringLiteral("The clipboard did not answer")));
+        QCOMPARE(area.toPlainText(), QStringLiteral("kept"));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void enterBreaksTheLineWithOrWithoutShift_data() {
