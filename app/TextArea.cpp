@@ -6,6 +6,7 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -28,7 +29,8 @@ using Sci = QsciScintillaBase;
 // The commands a plain text area has, on the keys Scintilla gives them. Every other
 // command of Scintilla's (line delete, duplicate and transpose, case changes, zoom,
 // rectangular selection, paragraph moves, overtype...) is a source editor's and loses its
-// keys. Paste is not here: the area reads the clipboard itself (see paste()).
+// keys. Paste, Undo and Redo are not here: the area reads the clipboard itself (see paste()),
+// and undoes without a report of every character (see TQuietEdit).
 constexpr std::array PlainTextCommands = {
     QsciCommand::LineDown,          QsciCommand::LineDownExtend,
     QsciCommand::LineUp,            QsciCommand::LineUpExtend,
@@ -47,8 +49,7 @@ constexpr std::array PlainTextCommands = {
     QsciCommand::Delete,            QsciCommand::DeleteBack,
     QsciCommand::DeleteWordLeft,    QsciCommand::DeleteWordRight,
     QsciCommand::SelectAll,         QsciCommand::SelectionCut,
-    QsciCommand::SelectionCopy,     QsciCommand::Undo,
-    QsciCommand::Redo,              QsciCommand::Newline,
+    QsciCommand::SelectionCopy,     QsciCommand::Newline,
 };
 
 bool isPlainTextCommand(QsciCommand::Command command) {
@@ -73,6 +74,40 @@ bool offersFiles(const QMimeData* source) {
     const QList<QUrl> urls = source->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
+
+// Scintilla reports every insertion and deletion with its text, and QScintilla's
+// accessibility bridge turns each report into a QString and counts the characters before it:
+// a fifth of a 20 MB paste's time, and most of an undo of it. A large edit, and every undo
+// and redo, goes unreported and is announced afterwards as one update of the text.
+class TQuietEdit {
+public:
+    TQuietEdit(TTextArea& area, bool quiet)
+        : area_(quiet ? &area : nullptr) {
+        if (area_ != nullptr) {
+            mask_ = area_->SendScintilla(Sci::SCI_GETMODEVENTMASK);
+            area_->SendScintilla(Sci::SCI_SETMODEVENTMASK,
+                                 static_cast<unsigned long>(mask_ & ~TextEvents));
+        }
+    }
+    ~TQuietEdit() {
+        if (area_ == nullptr) {
+            return;
+        }
+        area_->SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_));
+        if (QAccessible::isActive()) {
+            QAccessibleEvent updated(area_, QAccessible::TextUpdated);
+            QAccessible::updateAccessibility(&updated);
+        }
+    }
+    TQuietEdit(const TQuietEdit&) = delete;
+    TQuietEdit& operator=(const TQuietEdit&) = delete;
+
+private:
+    static constexpr long TextEvents = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT |
+                                       Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE;
+    TTextArea* area_;
+    long mask_ = 0;
+};
 
 } // namespace
 
@@ -159,6 +194,7 @@ void TTextArea::setPlainText(const QString& text) {
 }
 
 void TTextArea::loadUtf8(std::string_view text) {
+    const TQuietEdit quiet(*this, true);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
     if (!text.empty()) {
@@ -176,7 +212,9 @@ void TTextArea::forgetHistoryBefore(std::size_t editBytes) {
 }
 
 void TTextArea::replaceRange(std::size_t from, std::size_t to, std::string_view text) {
-    forgetHistoryBefore(to - from + text.size());
+    const std::size_t editBytes = to - from + text.size();
+    const TQuietEdit quiet(*this, editBytes >= LargeEditBytes);
+    forgetHistoryBefore(editBytes);
     SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
     SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(to));
     // Takes a length, so NUL characters go in too; Scintilla insists on a pointer even for
@@ -207,6 +245,16 @@ void TTextArea::pasteUtf8(std::string_view text) {
 
 void TTextArea::removeAllText() {
     replaceRange(0, static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)), {});
+}
+
+void TTextArea::undo() {
+    const TQuietEdit quiet(*this, true);
+    QsciScintilla::undo();
+}
+
+void TTextArea::redo() {
+    const TQuietEdit quiet(*this, true);
+    QsciScintilla::redo();
 }
 
 void TTextArea::paste() {
@@ -344,6 +392,13 @@ void TTextArea::keyPressEvent(QKeyEvent* event) {
         event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier;
     if (event->matches(QKeySequence::Paste) || shiftInsert) {
         guarded([this] { paste(); });
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (!isReadOnly()) {
+            event->matches(QKeySequence::Undo) ? undo() : redo();
+        }
         event->accept();
         return;
     }

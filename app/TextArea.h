@@ -81,6 +81,8 @@ public slots:
     /// Pastes the clipboard's text at the caret (see pasteText); a clipboard that does
     /// not answer throws std::runtime_error, and nothing changes.
     void paste() override;
+    void undo() override;
+    void redo() override;
 
 signals:
     void openRequested();
