@@ -2,12 +2,14 @@
 // checked after every one. Seeded and bounded: SOAK_SEED (a number, or "random") and
 // SOAK_ACTIONS override the defaults; the seed is printed so any failure can be replayed.
 
+#include "Caret.h"
 #include "Controls.h"
 #include "FakeServices.h"
 #include "LinkLabel.h"
 #include "MainForm.h"
 #include "QtServices.h"
 #include "TextArea.h"
+#include "TextAreaLines.h"
 
 #include <AppConfig.h>
 #include <QApplication>
@@ -16,19 +18,20 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QtTest>
 #include <array>
 #include <cstdint>
 #include <domain_extraction/Clean.h>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+using textclean::NameCountText;
 using textclean::TErrorMessage;
 using textclean::TTextArea;
 using textclean::TTextCleanBox;
@@ -36,10 +39,10 @@ using textclean::testing::control;
 
 namespace {
 
-constexpr qsizetype MaxLineLength = 65535;
+using textclean::MaxLineLength;
 constexpr int DefaultActions = 3000;
 constexpr std::uint64_t DefaultSeed = 20261215;
-/// An area grown past this many characters is cleared, to keep every check cheap.
+/// An area grown past this many bytes is cleared, to keep every check cheap.
 constexpr int AreaLimit = 200000;
 
 /// The Qt clipboard, failing on demand as a clipboard held open by another program does.
@@ -76,19 +79,26 @@ private:
     std::mt19937_64 engine_;
 };
 
-QStringList blockTexts(const QPlainTextEdit& area) {
-    QStringList blocks;
-    for (QTextBlock b = area.document()->begin(); b.isValid(); b = b.next()) {
-        blocks.append(b.text());
-    }
-    return blocks;
+QByteArray bytesOf(const TTextArea& area) {
+    const std::string_view text = area.utf8();
+    return {text.data(), static_cast<qsizetype>(text.size())};
 }
 
-/// The area's lines: its blocks without a final empty one.
-QStringList linesOf(const QStringList& blocks) {
-    QStringList lines = blocks;
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
+/// The lines of a text: each ends at LF, CR LF or CR, and a final empty one does not count.
+QStringList linesOf(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) {
+        lines.append(text.mid(start));
     }
     return lines;
 }
@@ -97,24 +107,33 @@ QString unitsToQString(std::u16string_view units) {
     return QStringView(units.data(), static_cast<qsizetype>(units.size())).toString();
 }
 
-/// What the area's own paste makes of a text: every CR LF, CR, LF, U+2029, U+FDD0 and U+FDD1
-/// breaks the line; every other unit stays as it is.
-QString asPasted(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const char16_t breaker : {u'\r', u'\u2029', u'\uFDD0', u'\uFDD1'}) {
-        text.replace(QChar(breaker), QChar(u'\n'));
+/// The UTF-8 bytes an area holds of a text: every character as it is, line ends included,
+/// and a lone surrogate as U+FFFD, which UTF-8 can hold.
+QByteArray asHeld(const QString& text) {
+    QString held = text;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held[i].isHighSurrogate() && i + 1 < held.size() && held[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (held[i].isSurrogate()) {
+            held[i] = QChar(QChar::ReplacementCharacter);
+        }
     }
-    return text;
+    return held.toUtf8();
+}
+
+/// The text with bytes [from, to) replaced by `by`, as an edit of the selection does.
+QByteArray replaced(QByteArray text, long from, long to, const QByteArray& by) {
+    return text.replace(from, to - from, by);
 }
 
 struct TAreaState {
-    QStringList blocks;
-    int selectionStart = 0;
-    int selectionEnd = 0;
+    QByteArray bytes;
+    long selectionStart = 0;
+    long selectionEnd = 0;
 
-    static TAreaState of(const QPlainTextEdit& area) {
-        const QTextCursor cursor = area.textCursor();
-        return {blockTexts(area), cursor.selectionStart(), cursor.selectionEnd()};
+    static TAreaState of(const TTextArea& area) {
+        return {bytesOf(area), area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)};
     }
 };
 
@@ -141,11 +160,11 @@ private slots:
 private:
     enum class Area { Source, Destination };
 
-    QPlainTextEdit& area(Area which) const {
+    TTextArea& area(Area which) const {
         return which == Area::Source ? *control<TTextArea>(*window_, "Src")
                                      : *control<TTextArea>(*window_, "Dest");
     }
-    QPlainTextEdit& other(Area which) const {
+    TTextArea& other(Area which) const {
         return which == Area::Source ? *control<TTextArea>(*window_, "Dest")
                                      : *control<TTextArea>(*window_, "Src");
     }
@@ -180,6 +199,7 @@ private:
     QString bigPaste();
 
     QString expectNoBox(std::size_t boxesBefore, const char* action) const;
+    QString checkNameCount() const;
 
     TRandom* random_ = nullptr;
     TTextCleanBox* window_ = nullptr;
@@ -188,6 +208,13 @@ private:
     textclean::testing::TFakeMessageBoxes* boxes_ = nullptr;
     /// How the Cleans ended: names, no names, empty Source, a line too long.
     std::array<int, 4> cleanOutcomes_{};
+
+    /// The last Clean's list, as the Destination showed it, while no failure undid it.
+    struct TListed {
+        QString text;
+        qsizetype names = 0;
+    };
+    std::optional<TListed> listed_;
 };
 
 QString SoakTest::randomText(int maxPieces) {
@@ -246,7 +273,10 @@ QString SoakTest::randomText(int maxPieces) {
         } else if (kind < 7) {
             text += random_->pick(oddities);
         }
-        text += random_->pick(separators);
+        // Now and then the text ends on its last piece, a lone surrogate among them.
+        if (i + 1 < pieces || random_->chance(80)) {
+            text += random_->pick(separators);
+        }
     }
     return text;
 }
@@ -297,30 +327,32 @@ QString SoakTest::expectNoBox(std::size_t boxesBefore, const char* action) const
 }
 
 QString SoakTest::clean() {
-    const QStringList source = blockTexts(*control<TTextArea>(*window_, "Src"));
-    const QStringList destination = blockTexts(*control<TTextArea>(*window_, "Dest"));
+    const TTextArea& source = *control<TTextArea>(*window_, "Src");
+    const TTextArea& destination = *control<TTextArea>(*window_, "Dest");
+    const QByteArray sourceBefore = bytesOf(source);
+    const QByteArray destinationBefore = bytesOf(destination);
     const std::size_t boxes = boxes_->shown.size();
     QTest::mouseClick(control<QPushButton>(*window_, "BitBtn3"), Qt::LeftButton);
 
-    if (blockTexts(*control<TTextArea>(*window_, "Src")) != source) {
+    if (bytesOf(source) != sourceBefore) {
         return QStringLiteral("Clean changed the Source");
     }
-    const QStringList lines = linesOf(source);
+    const QStringList lines = linesOf(QString::fromUtf8(sourceBefore));
     if (lines.isEmpty()) {
         const TErrorMessage expected{QStringLiteral("Error"),
                                      QStringLiteral("Please enter some text first!"), true};
         if (boxes_->shown.size() != boxes + 1 || boxes_->shown.back() != expected) {
             return QStringLiteral("Clean of an empty Source did not show the Error box");
         }
-        if (blockTexts(*control<TTextArea>(*window_, "Dest")) != destination) {
+        if (bytesOf(destination) != destinationBefore) {
             return QStringLiteral("Clean of an empty Source changed the Destination");
         }
         ++cleanOutcomes_[2];
         return {};
     }
-    const QStringList empty{QString()};
     for (const QString& line : lines) {
         if (line.size() > MaxLineLength) {
+            listed_.reset();
             const TErrorMessage expected{QStringLiteral("Rozi Dozoziv"),
                                          QStringLiteral("Line too long.")};
             if (boxes_->shown.size() != boxes + 1 || boxes_->shown.back() != expected) {
@@ -328,7 +360,7 @@ QString SoakTest::clean() {
                            "Clean of a line of %1 units did not fail with \"Line too long.\"")
                     .arg(line.size());
             }
-            if (blockTexts(*control<TTextArea>(*window_, "Dest")) != empty) {
+            if (!destination.isEmpty()) {
                 return QStringLiteral("after \"Line too long\" the Destination is not empty");
             }
             ++cleanOutcomes_[3];
@@ -343,33 +375,63 @@ QString SoakTest::clean() {
     for (const QString& line : lines) {
         units.push_back(line.toStdU16String());
     }
+    const QString lineEnd =
+        QString::fromUtf8(textclean::PlatformLineEnd.data(),
+                          static_cast<qsizetype>(textclean::PlatformLineEnd.size()));
     QStringList expected;
+    QString expectedText;
     for (const std::u16string& name : domain_extraction::CleanDomains(units)) {
         expected.append(unitsToQString(name));
+        expectedText += expected.back() + lineEnd;
     }
-    expected.append(QString()); // every name is followed by a line break
-    ++cleanOutcomes_[expected.size() > 1 ? 0 : 1];
-    const QStringList got = blockTexts(*control<TTextArea>(*window_, "Dest"));
-    if (got != expected) {
+    ++cleanOutcomes_[expected.isEmpty() ? 1 : 0];
+    listed_ = TListed{expectedText, expected.size()};
+    const QString gotText = destination.toPlainText();
+    if (gotText != expectedText) {
+        const QStringList got = linesOf(gotText);
         return QStringLiteral("the Destination after Clean holds %1 lines, the core gives %2 "
                               "names; first difference: '%3'")
-            .arg(got.size() - 1)
-            .arg(expected.size() - 1)
+            .arg(got.size())
+            .arg(expected.size())
             .arg([&] {
                 for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i) {
                     if (got[i] != expected[i]) {
                         return got[i] + QStringLiteral("' instead of '") + expected[i];
                     }
                 }
-                return QStringLiteral("(one list is longer)");
+                return QStringLiteral("(one list is longer, or a line end differs)");
             }());
+    }
+    return {};
+}
+
+QString SoakTest::checkNameCount() const {
+    const TTextArea& destination = *control<TTextArea>(*window_, "Dest");
+    const QString count = control<QLabel>(*window_, "NameCount")->text();
+    if (listed_ && !destination.isModified()) {
+        if (destination.toPlainText() != listed_->text) {
+            return QStringLiteral("the Destination counts as unmodified but does not show the last "
+                                  "Clean's list (%1 names), so the count '%2' disagrees with it")
+                .arg(listed_->names)
+                .arg(count);
+        }
+        if (count != NameCountText(listed_->names)) {
+            return QStringLiteral("the count says '%1' beside the list of %2 names")
+                .arg(count)
+                .arg(listed_->names);
+        }
+        return {};
+    }
+    if (!count.isEmpty()) {
+        return QStringLiteral("the count says '%1' while the Destination shows no list of Clean")
+            .arg(count);
     }
     return {};
 }
 
 QString SoakTest::copy(Area which, bool failing) {
     const TAreaState before = TAreaState::of(area(which));
-    const QStringList otherBefore = blockTexts(other(which));
+    const QByteArray otherBefore = bytesOf(other(which));
     const TClipboardState clipboardBefore = TClipboardState::now();
     const std::size_t boxes = boxes_->shown.size();
     clipboard_->failNext = failing;
@@ -377,8 +439,8 @@ QString SoakTest::copy(Area which, bool failing) {
     clipboard_->failNext = false;
 
     const TAreaState after = TAreaState::of(area(which));
-    if (after.blocks != before.blocks || after.selectionStart != before.selectionStart ||
-        after.selectionEnd != before.selectionEnd || blockTexts(other(which)) != otherBefore) {
+    if (after.bytes != before.bytes || after.selectionStart != before.selectionStart ||
+        after.selectionEnd != before.selectionEnd || bytesOf(other(which)) != otherBefore) {
         return QStringLiteral("Copy changed an area, its selection or its caret");
     }
     if (failing) {
@@ -395,7 +457,8 @@ QString SoakTest::copy(Area which, bool failing) {
     if (QString broke = expectNoBox(boxes, "Copy"); !broke.isEmpty()) {
         return broke;
     }
-    const TClipboardState expected{true, before.blocks.join(QStringLiteral("\r\n"))};
+    // The area's text exactly, its own line ends included.
+    const TClipboardState expected{true, QString::fromUtf8(before.bytes)};
     if (TClipboardState::now() != expected) {
         return QStringLiteral("Copy put %1 units on the clipboard instead of the area's %2")
             .arg(TClipboardState::now().text.size())
@@ -406,7 +469,7 @@ QString SoakTest::copy(Area which, bool failing) {
 
 QString SoakTest::paste(Area which, bool byKey) {
     const TAreaState before = TAreaState::of(area(which));
-    const QStringList otherBefore = blockTexts(other(which));
+    const QByteArray otherBefore = bytesOf(other(which));
     const TClipboardState clipboard = TClipboardState::now();
     const std::size_t boxes = boxes_->shown.size();
     if (byKey) {
@@ -418,32 +481,34 @@ QString SoakTest::paste(Area which, bool byKey) {
     if (QString broke = expectNoBox(boxes, "Paste"); !broke.isEmpty()) {
         return broke;
     }
-    if (blockTexts(other(which)) != otherBefore) {
+    if (bytesOf(other(which)) != otherBefore) {
         return QStringLiteral("Paste changed the other area");
     }
-    QString expected = before.blocks.join(QChar(u'\n'));
+    QByteArray expected = before.bytes;
     if (clipboard.hasText && !clipboard.text.isEmpty()) {
-        expected.replace(before.selectionStart, before.selectionEnd - before.selectionStart,
-                         asPasted(clipboard.text));
+        expected =
+            replaced(expected, before.selectionStart, before.selectionEnd, asHeld(clipboard.text));
     }
-    if (blockTexts(area(which)).join(QChar(u'\n')) != expected) {
-        return QStringLiteral(
-                   "Paste of %1 units did not replace exactly the selection %2..%3 (clipboard %4)")
+    if (bytesOf(area(which)) != expected) {
+        return QStringLiteral("Paste of %1 units did not replace exactly the selection %2..%3 "
+                              "(clipboard %4): %5 bytes instead of %6")
             .arg(clipboard.text.size())
             .arg(before.selectionStart)
             .arg(before.selectionEnd)
-            .arg(clipboard.hasText ? QStringLiteral("with text") : QStringLiteral("without text"));
+            .arg(clipboard.hasText ? QStringLiteral("with text") : QStringLiteral("without text"))
+            .arg(bytesOf(area(which)).size())
+            .arg(expected.size());
     }
     return {};
 }
 
 QString SoakTest::clear(Area which) {
-    const QStringList otherBefore = blockTexts(other(which));
+    const QByteArray otherBefore = bytesOf(other(which));
     QTest::mouseClick(clearButton(which), Qt::LeftButton);
     if (!area(which).isEmpty()) {
         return QStringLiteral("Clear left text in its area");
     }
-    if (blockTexts(other(which)) != otherBefore) {
+    if (bytesOf(other(which)) != otherBefore) {
         return QStringLiteral("Clear changed the other area");
     }
     return {};
@@ -464,9 +529,9 @@ QString SoakTest::type(Area which) {
         }
         typed += c;
     }
-    QString expected = before.blocks.join(QChar(u'\n'));
-    expected.replace(before.selectionStart, before.selectionEnd - before.selectionStart, typed);
-    if (blockTexts(area(which)).join(QChar(u'\n')) != expected) {
+    const QByteArray expected =
+        replaced(before.bytes, before.selectionStart, before.selectionEnd, typed.toUtf8());
+    if (bytesOf(area(which)) != expected) {
         return QStringLiteral("typing did not put the characters in place of the selection");
     }
     return {};
@@ -501,11 +566,13 @@ QString SoakTest::pressKey(Area which) {
     const TAreaState before = TAreaState::of(area(which));
     QTest::keyClick(&area(which), key.key, key.modifiers);
     if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
-        // Enter breaks the line, with Shift or without, in place of the selection.
-        QString expected = before.blocks.join(QChar(u'\n'));
-        expected.replace(before.selectionStart, before.selectionEnd - before.selectionStart,
-                         QChar(u'\n'));
-        if (blockTexts(area(which)).join(QChar(u'\n')) != expected) {
+        // Enter breaks the line with the platform's line end, with Shift or without, in
+        // place of the selection.
+        const QByteArray expected =
+            replaced(before.bytes, before.selectionStart, before.selectionEnd,
+                     QByteArray(textclean::PlatformLineEnd.data(),
+                                static_cast<qsizetype>(textclean::PlatformLineEnd.size())));
+        if (bytesOf(area(which)) != expected) {
             return QStringLiteral("Enter did not break the line at the caret");
         }
     }
@@ -513,14 +580,21 @@ QString SoakTest::pressKey(Area which) {
 }
 
 QString SoakTest::moveCaret(Area which) {
-    QPlainTextEdit& target = area(which);
-    const int length = target.document()->characterCount(); // the last position is length - 1
-    QTextCursor cursor(target.document());
-    cursor.setPosition(random_->below(length));
-    if (random_->chance(50)) {
-        cursor.setPosition(random_->below(length), QTextCursor::KeepAnchor);
-    }
-    target.setTextCursor(cursor);
+    TTextArea& target = area(which);
+    const QString text = target.toPlainText();
+    // A place a click can put the caret: between two characters, never inside a surrogate
+    // pair or a CR LF; as a byte offset.
+    const auto place = [&] {
+        qsizetype at = random_->below(static_cast<int>(text.size()) + 1);
+        if (at > 0 && at < text.size() &&
+            ((text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) ||
+             (text[at] == u'\n' && text[at - 1] == u'\r'))) {
+            --at;
+        }
+        return static_cast<long>(QStringView(text).left(at).toUtf8().size());
+    };
+    const long caret = place();
+    textclean::testing::select(target, random_->chance(50) ? place() : caret, caret);
     return {};
 }
 
@@ -582,6 +656,11 @@ void SoakTest::randomActions() {
     qInfo("soak: seed %llu, %d actions (replay with SOAK_SEED=%llu SOAK_ACTIONS=%d)",
           static_cast<unsigned long long>(seed), actions, static_cast<unsigned long long>(seed),
           actions);
+
+    // The Web names box starts unchecked whatever an earlier run left in the settings.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("RoziDozozivSoak"));
+    QSettings().clear();
 
     TRandom random(seed);
     TFlakyClipboard clipboard;
@@ -663,6 +742,9 @@ void SoakTest::randomActions() {
         if (broke.isEmpty() && !(window.isVisible() && window.isWindow())) {
             broke = QStringLiteral("the window is gone");
         }
+        if (broke.isEmpty()) {
+            broke = checkNameCount();
+        }
         QVERIFY2(broke.isEmpty(),
                  qPrintable(QStringLiteral("action %1 (%2, area %3, seed %4): %5")
                                 .arg(step)
@@ -670,9 +752,9 @@ void SoakTest::randomActions() {
                                 .arg(which == Area::Source ? "Source" : "Destination")
                                 .arg(seed)
                                 .arg(broke)));
-        for (QPlainTextEdit* grown :
+        for (TTextArea* grown :
              {control<TTextArea>(window, "Src"), control<TTextArea>(window, "Dest")}) {
-            if (grown->document()->characterCount() > AreaLimit) {
+            if (grown->length() > AreaLimit) {
                 grown->clear();
             }
         }
