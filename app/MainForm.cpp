@@ -474,6 +474,10 @@ void TTextCleanBox::wireCommands() {
     // The count stands for the list of the last Clean: it goes as soon as the Destination
     // shows anything else, and comes back when undo brings the list back.
     connect(Dest, &TTextArea::modificationChanged, this, [this] { showNameCount(); });
+    connect(Dest, &TTextArea::unmodifiedTextLost, this, [this] {
+        listed_.reset();
+        showNameCount();
+    });
 }
 
 void TTextCleanBox::wireArea(TTextArea& area) {
@@ -650,6 +654,7 @@ void TTextCleanBox::BitBtn3Click() {
         // A failed Clean lists nothing.
         listed_.reset();
         TTextAreaLines(*Dest).clear();
+        showNameCount();
         throw;
     }
     if (finished) {

@@ -59,7 +59,8 @@ bool isPlainTextCommand(QsciCommand::Command command) {
 
 // UTF-8 cannot hold a lone surrogate: it becomes U+FFFD (QString::toUtf8 would make it '?').
 QByteArray utf8Of(const QString& text) {
-    QStringEncoder encoder(QStringConverter::Utf8);
+    // Stateless: a lone surrogate at the very end is written too, not held for its pair.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return encoder(text);
 }
 
@@ -206,8 +207,14 @@ void TTextArea::loadUtf8(std::string_view text) {
 }
 
 void TTextArea::forgetHistoryBefore(std::size_t editBytes) {
-    if (editBytes >= LargeEditBytes) {
-        SendScintilla(SCI_EMPTYUNDOBUFFER);
+    if (editBytes < LargeEditBytes) {
+        return;
+    }
+    // Forgetting the history makes the present text the unmodified one, whatever it is.
+    const bool modified = isModified();
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    if (modified) {
+        emit unmodifiedTextLost();
     }
 }
 

@@ -89,6 +89,9 @@ signals:
     void saveRequested();
     /// Local files dropped on the area, in the order given.
     void filesDropped(const QStringList& paths);
+    /// The text last marked unmodified (setModified(false)) can no longer be brought back:
+    /// a large edit forgot the history that led from it.
+    void unmodifiedTextLost();
     /// A paste started by a key, the menu or a drop failed with `message`; nothing changed.
     void failed(const QString& message);
 

@@ -705,6 +705,20 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("2 names"));
     }
 
+    // A large edit forgets the history: undo can no longer reach the list, so nothing it
+    // reaches brings the count back.
+    void countStaysAwayOnceTheListIsOutOfReach() {
+        TShownWindow shown;
+        TTextArea* destination = shown.area("Dest");
+        shown.area("Src")->setPlainText(QStringLiteral("a.example b.example"));
+        shown.window->BitBtn3Click();
+        destination->pasteText(QStringLiteral("x"));
+        destination->pasteText(QString(static_cast<qsizetype>(TTextArea::LargeEditBytes), u'y'));
+        destination->undo();
+        QVERIFY(destination->toPlainText().contains(u'x'));
+        QVERIFY(shown.find<QLabel>("NameCount")->text().isEmpty());
+    }
+
     // Enter in a text area breaks the line (see above); Ctrl+Enter cleans from anywhere.
     void ctrlEnterCleansFromAnywhere_data() {
         QTest::addColumn<QString>("focus");
