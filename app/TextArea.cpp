@@ -86,8 +86,9 @@ public:
         : area_(quiet ? &area : nullptr) {
         if (area_ != nullptr) {
             mask_ = area_->SendScintilla(Sci::SCI_GETMODEVENTMASK);
-            area_->SendScintilla(Sci::SCI_SETMODEVENTMASK,
-                                 static_cast<unsigned long>(mask_ & ~TextEvents));
+            // Every bit off: a report goes out when any bit of its kind is in the mask, and an
+            // insertion is also "performed by the user" and "starts an action".
+            area_->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
         }
     }
     ~TQuietEdit() {
@@ -104,8 +105,6 @@ public:
     TQuietEdit& operator=(const TQuietEdit&) = delete;
 
 private:
-    static constexpr long TextEvents = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT |
-                                       Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE;
     TTextArea* area_;
     long mask_ = 0;
 };
@@ -114,6 +113,13 @@ private:
 
 TTextArea::TTextArea(QWidget* parent)
     : QsciScintilla(parent) {
+    // A document without a style byte per byte of text: a plain text area has one style,
+    // and the styles would cost as much memory as the text (20 MB more for 20 MB) and
+    // fresh pages to fill. First, as the document carries the code page and line ends.
+    const long plain = SendScintilla(SCI_CREATEDOCUMENT, 0UL,
+                                     static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, plain);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, plain); // the area holds the one reference left
     QsciScintilla::setUtf8(true);
     setWrapMode(WrapNone);
     setMargins(0);
