@@ -7,8 +7,8 @@
 #include "TextAreaLines.h"
 
 #include <QCommandLineOption>
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <array>

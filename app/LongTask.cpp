@@ -118,7 +118,8 @@ void TLongTasks::showProgress(const QString& what) {
         savedStatus_ = status_->text();
         cancel_->show();
     }
-    status_->setText(QStringLiteral("%1... %2% (Escape cancels)").arg(what).arg(progress_->percent()));
+    status_->setText(
+        QStringLiteral("%1... %2% (Escape cancels)").arg(what).arg(progress_->percent()));
 }
 
 bool TLongTasks::eventFilter(QObject* watched, QEvent* event) {

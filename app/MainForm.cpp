@@ -33,8 +33,8 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -89,10 +89,9 @@ const QString FolderKey = QStringLiteral("lastFolder");
 constexpr qint64 ReadBlock = qint64{1} << 20;
 
 std::runtime_error fileFailure(const char* what, const QString& path, const QString& reason) {
-    return std::runtime_error(
-        QStringLiteral("%1 \u201c%2\u201d: %3")
-            .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
-            .toStdString());
+    return std::runtime_error(QStringLiteral("%1 \u201c%2\u201d: %3")
+                                  .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
+                                  .toStdString());
 }
 
 // Hands the file's bytes to sink(bytes) block by block, with progress and cancel.
@@ -146,8 +145,7 @@ constexpr TControlLook MiddleControls[] = {
      "Clean the domain names in the Source text area (Ctrl+Enter). Ctrl+O opens a file into "
      "the Source, Ctrl+S saves the Destination; each area's context menu opens and saves, and "
      "files dropped on an area open there",
-     "Clean",
-     &TTextCleanBox::BitBtn3Click},
+     "Clean", &TTextCleanBox::BitBtn3Click},
     {"BitBtn4", TButtonLook("E&xit", QRect(10, 195, 75, 25), "exit.svg", 16), "Exit application",
      "Exit", &TTextCleanBox::BitBtn4Click},
 };
@@ -319,8 +317,7 @@ TTextCleanBox::TTextCleanBox(TPlatformServices services, QWidget* parent)
     , linkOpener_(services.linkOpener != nullptr ? services.linkOpener : ownLinkOpener_.get())
     , messageBoxes_(services.messageBoxes != nullptr ? services.messageBoxes
                                                      : ownMessageBoxes_.get())
-    , fileDialogs_(services.fileDialogs != nullptr ? services.fileDialogs
-                                                   : ownFileDialogs_.get())
+    , fileDialogs_(services.fileDialogs != nullptr ? services.fileDialogs : ownFileDialogs_.get())
     , clipboardReader_(services.clipboardReader != nullptr ? services.clipboardReader
                                                            : ownClipboardReader_.get())
     , guard_(*messageBoxes_, this) {
@@ -768,7 +765,8 @@ void TTextCleanBox::openAtStart(const QStringList& paths) {
     if (paths.isEmpty()) {
         return;
     }
-    QTimer::singleShot(0, this, [this, paths] { runCommand([this, paths] { openFiles(*Src, paths); }); });
+    QTimer::singleShot(0, this,
+                       [this, paths] { runCommand([this, paths] { openFiles(*Src, paths); }); });
 }
 
 } // namespace textclean

@@ -10,8 +10,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStringView>
 #include <QUrl>
 
@@ -82,10 +82,11 @@ bool TQtMessageBoxes::ask(QWidget* owner, const TQuestion& question) {
 }
 
 QStringList TQtFileDialogs::openFiles(QWidget* owner, const QString& folder) {
-    return QFileDialog::getOpenFileNames(owner, QStringLiteral("Open"), folder,
-                                         QStringLiteral("Text files (*.txt *.log *.csv *.md "
-                                                        "*.html *.htm *.xml *.json);;All files (*)"),
-                                         nullptr);
+    return QFileDialog::getOpenFileNames(
+        owner, QStringLiteral("Open"), folder,
+        QStringLiteral("Text files (*.txt *.log *.csv *.md "
+                       "*.html *.htm *.xml *.json);;All files (*)"),
+        nullptr);
 }
 
 QString TQtFileDialogs::saveFile(QWidget* owner, const QString& suggested) {

@@ -4,8 +4,6 @@
 #include "FailureGuard.h"
 #include "WaitCursor.h"
 
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
@@ -17,6 +15,8 @@
 #include <QMimeData>
 #include <QStringEncoder>
 #include <QUrl>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <algorithm>
 #include <array>
 
@@ -32,24 +32,24 @@ using Sci = QsciScintillaBase;
 // keys. Paste, Undo and Redo are not here: the area reads the clipboard itself (see paste()),
 // and undoes without a report of every character (see TQuietEdit).
 constexpr std::array PlainTextCommands = {
-    QsciCommand::LineDown,          QsciCommand::LineDownExtend,
-    QsciCommand::LineUp,            QsciCommand::LineUpExtend,
-    QsciCommand::LineScrollDown,    QsciCommand::LineScrollUp,
-    QsciCommand::CharLeft,          QsciCommand::CharLeftExtend,
-    QsciCommand::CharRight,         QsciCommand::CharRightExtend,
-    QsciCommand::WordLeft,          QsciCommand::WordLeftExtend,
-    QsciCommand::WordRight,         QsciCommand::WordRightExtend,
-    QsciCommand::Home,              QsciCommand::HomeExtend,
-    QsciCommand::VCHome,            QsciCommand::VCHomeExtend,
-    QsciCommand::LineEnd,           QsciCommand::LineEndExtend,
-    QsciCommand::DocumentStart,     QsciCommand::DocumentStartExtend,
-    QsciCommand::DocumentEnd,       QsciCommand::DocumentEndExtend,
-    QsciCommand::PageUp,            QsciCommand::PageUpExtend,
-    QsciCommand::PageDown,          QsciCommand::PageDownExtend,
-    QsciCommand::Delete,            QsciCommand::DeleteBack,
-    QsciCommand::DeleteWordLeft,    QsciCommand::DeleteWordRight,
-    QsciCommand::SelectAll,         QsciCommand::SelectionCut,
-    QsciCommand::SelectionCopy,     QsciCommand::Newline,
+    QsciCommand::LineDown,       QsciCommand::LineDownExtend,
+    QsciCommand::LineUp,         QsciCommand::LineUpExtend,
+    QsciCommand::LineScrollDown, QsciCommand::LineScrollUp,
+    QsciCommand::CharLeft,       QsciCommand::CharLeftExtend,
+    QsciCommand::CharRight,      QsciCommand::CharRightExtend,
+    QsciCommand::WordLeft,       QsciCommand::WordLeftExtend,
+    QsciCommand::WordRight,      QsciCommand::WordRightExtend,
+    QsciCommand::Home,           QsciCommand::HomeExtend,
+    QsciCommand::VCHome,         QsciCommand::VCHomeExtend,
+    QsciCommand::LineEnd,        QsciCommand::LineEndExtend,
+    QsciCommand::DocumentStart,  QsciCommand::DocumentStartExtend,
+    QsciCommand::DocumentEnd,    QsciCommand::DocumentEndExtend,
+    QsciCommand::PageUp,         QsciCommand::PageUpExtend,
+    QsciCommand::PageDown,       QsciCommand::PageDownExtend,
+    QsciCommand::Delete,         QsciCommand::DeleteBack,
+    QsciCommand::DeleteWordLeft, QsciCommand::DeleteWordRight,
+    QsciCommand::SelectAll,      QsciCommand::SelectionCut,
+    QsciCommand::SelectionCopy,  QsciCommand::Newline,
 };
 
 bool isPlainTextCommand(QsciCommand::Command command) {
@@ -116,8 +116,8 @@ TTextArea::TTextArea(QWidget* parent)
     // A document without a style byte per byte of text: a plain text area has one style,
     // and the styles would cost as much memory as the text (20 MB more for 20 MB) and
     // fresh pages to fill. First, as the document carries the code page and line ends.
-    const long plain = SendScintilla(SCI_CREATEDOCUMENT, 0UL,
-                                     static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
+    const long plain =
+        SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, plain);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, plain); // the area holds the one reference left
     QsciScintilla::setUtf8(true);
@@ -391,7 +391,7 @@ void TTextArea::dropEvent(QDropEvent* event) {
         const QByteArray text = fromMimeData(offer, rectangular);
         replaceRange(position, position, viewOf(text));
         SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(position) +
-                                        static_cast<unsigned long>(text.size()));
+                                       static_cast<unsigned long>(text.size()));
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Qsci/qsciscintilla.h>
 #include <QStringList>
+#include <Qsci/qsciscintilla.h>
 #include <cstddef>
 #include <string_view>
 

@@ -35,8 +35,9 @@ void checkLineLengths(std::string_view text) {
     while (start < text.size()) {
         const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
         const std::size_t end =
-            found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                             : text.size();
+            found != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                : text.size();
         if (end - start > Limit) {
             // The stretch may still hold CR line ends.
             std::string_view stretch = text.substr(start, end - start);
@@ -75,8 +76,7 @@ QString TTextAreaLines::line(int index) const {
     return line;
 }
 
-void TTextAreaLines::ReadPieces(std::string_view text, const TPieceSink& sink,
-                                std::size_t chunk) {
+void TTextAreaLines::ReadPieces(std::string_view text, const TPieceSink& sink, std::size_t chunk) {
     const std::size_t piece = std::max<std::size_t>(chunk, 1);
     while (!text.empty()) {
         std::size_t end = std::min(piece, text.size());
@@ -108,7 +108,8 @@ std::string WithPlatformLineEnds(std::string_view lines) {
         return std::string(lines);
     }
     std::string ended;
-    ended.reserve(lines.size() + static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
+    ended.reserve(lines.size() +
+                  static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
     for (const char c : lines) {
         if (c == '\n') {
             ended += PlatformLineEnd;
@@ -126,7 +127,8 @@ void TTextAreaLines::appendLines(const QString& lines) {
         added = PlatformLineEnd;
     }
     const QByteArray bytes = lines.toUtf8();
-    added += WithPlatformLineEnds(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    added += WithPlatformLineEnds(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     area_->SendScintilla(Sci::SCI_BEGINUNDOACTION);
     area_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(added.size()), added.data());
     area_->SendScintilla(Sci::SCI_ENDUNDOACTION);

@@ -5,10 +5,9 @@
 #include "StandardStreams.h"
 #include "Version.h"
 
-#include <domain_extraction/EncodedText.h>
-
 #include <cerrno>
 #include <cstring>
+#include <domain_extraction/EncodedText.h>
 #include <exception>
 #include <memory>
 #include <new>

@@ -14,9 +14,8 @@ constexpr std::string_view Utf16BeMark = "\xFE\xFF";
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
 char16_t unitAt(const unsigned char* bytes, TextEncoding encoding) {
-    return encoding == TextEncoding::Utf16Le
-               ? static_cast<char16_t>(bytes[0] | bytes[1] << 8)
-               : static_cast<char16_t>(bytes[0] << 8 | bytes[1]);
+    return encoding == TextEncoding::Utf16Le ? static_cast<char16_t>(bytes[0] | bytes[1] << 8)
+                                             : static_cast<char16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 void appendCodePoint(std::string& out, std::uint32_t c) {

@@ -1,6 +1,6 @@
 #include "AppConfig.h"
-#include "Controls.h"
 #include "Caret.h"
+#include "Controls.h"
 #include "FakeServices.h"
 #include "LinkLabel.h"
 #include "MainForm.h"
@@ -137,9 +137,9 @@ private slots:
         window_->BitBtn3Click();
         window_->BitBtn5Click();
         QString expected = QStringLiteral("b.com\na.com\nc.org\n");
-        expected.replace(u'\n', QString::fromLatin1(textclean::PlatformLineEnd.data(),
-                                                    static_cast<qsizetype>(
-                                                        textclean::PlatformLineEnd.size())));
+        expected.replace(
+            u'\n', QString::fromLatin1(textclean::PlatformLineEnd.data(),
+                                       static_cast<qsizetype>(textclean::PlatformLineEnd.size())));
         QCOMPARE(clipboardText(), expected);
         window_->BitBtn2Click();
         QCOMPARE(clipboardText(), QStringLiteral("b.com a.com\r\nb.com x c.org."));

@@ -7,8 +7,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 #include <algorithm>
 #include <iterator>
 
@@ -21,9 +21,9 @@ using textclean::testing::units;
 namespace {
 
 QString platformLines(QString lines) {
-    return lines.replace(u'\n', QString::fromLatin1(textclean::PlatformLineEnd.data(),
-                                                    static_cast<qsizetype>(
-                                                        textclean::PlatformLineEnd.size())));
+    return lines.replace(
+        u'\n', QString::fromLatin1(textclean::PlatformLineEnd.data(),
+                                   static_cast<qsizetype>(textclean::PlatformLineEnd.size())));
 }
 
 // The lines as readText() hands them over, `chunk` bytes read at a time; every piece must
@@ -33,8 +33,8 @@ QStringList linesOf(const TTextAreaLines& lines, std::size_t chunk = TTextAreaLi
     bool cutInsideALine = false;
     lines.readText(
         [&](std::string_view piece) {
-            cutInsideALine = cutInsideALine || (!text.isEmpty() && !text.endsWith(u'\n') &&
-                                                !text.endsWith(u'\r'));
+            cutInsideALine = cutInsideALine ||
+                             (!text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r'));
             text += QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
         },
         chunk);
@@ -83,8 +83,8 @@ private slots:
         for (int i = 0; i < count; ++i) {
             each << lines.line(i);
         }
-        for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4},
-                                  TTextAreaLines::DefaultChunk}) {
+        for (std::size_t chunk :
+             {std::size_t{1}, std::size_t{2}, std::size_t{4}, TTextAreaLines::DefaultChunk}) {
             QCOMPARE(linesOf(lines, chunk), each);
         }
     }
@@ -94,8 +94,10 @@ private slots:
     void readsLinesUnchanged_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("held");
-        QTest::newRow("no-break space") << units({u'a', 0x00A0, u'b'}) << units({u'a', 0x00A0, u'b'});
-        QTest::newRow("line separator") << units({u'a', 0x2028, u'b'}) << units({u'a', 0x2028, u'b'});
+        QTest::newRow("no-break space")
+            << units({u'a', 0x00A0, u'b'}) << units({u'a', 0x00A0, u'b'});
+        QTest::newRow("line separator")
+            << units({u'a', 0x2028, u'b'}) << units({u'a', 0x2028, u'b'});
         QTest::newRow("paragraph separator")
             << units({u'a', 0x2029, u'b'}) << units({u'a', 0x2029, u'b'});
         QTest::newRow("NUL") << units({u'a', 0x0000, u'b'}) << units({u'a', 0x0000, u'b'});
@@ -103,7 +105,8 @@ private slots:
             << units({u'a', 0xD800, u'b'}) << units({u'a', 0xFFFD, u'b'});
         QTest::newRow("lone low surrogate")
             << units({u'a', 0xDC00, u'b'}) << units({u'a', 0xFFFD, u'b'});
-        QTest::newRow("surrogate pair") << units({u'a', 0xD83D, 0xDE00}) << units({u'a', 0xD83D, 0xDE00});
+        QTest::newRow("surrogate pair")
+            << units({u'a', 0xD83D, 0xDE00}) << units({u'a', 0xD83D, 0xDE00});
         QTest::newRow("controls") << units({u'\t', 0x000B, 0x000C, 0x0085, 0xFEFF, 0xFFFC})
                                   << units({u'\t', 0x000B, 0x000C, 0x0085, 0xFEFF, 0xFFFC});
     }
@@ -115,7 +118,8 @@ private slots:
         QCOMPARE(TTextAreaLines(set).line(0), held);
         for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
                                   TTextAreaLines::DefaultChunk}) {
-            QCOMPARE(linesOf(TTextAreaLines(set), chunk), QStringList({held, QStringLiteral("next")}));
+            QCOMPARE(linesOf(TTextAreaLines(set), chunk),
+                     QStringList({held, QStringLiteral("next")}));
         }
 
         TTextArea pasted;
@@ -131,8 +135,8 @@ private slots:
         // one unit, an emoji four bytes and two units; a CR ends a line too.
         const QString longest(MaxLineLength, u'\u00e9');
         const QString emoji = units({0xD83D, 0xDE00});
-        area.setPlainText(longest + u'\r' + QString(MaxLineLength / 2, u'x') + emoji +
-                          u'\n' + longest + u'y');
+        area.setPlainText(longest + u'\r' + QString(MaxLineLength / 2, u'x') + emoji + u'\n' +
+                          longest + u'y');
         const TTextAreaLines lines(area);
         QCOMPARE(lines.line(0).size(), MaxLineLength);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, lines.line(2));
@@ -159,9 +163,9 @@ private slots:
         TTextArea area;
         area.setPlainText(QStringLiteral("alpha.example\nbeta\ngamma.test\n"));
         QRandomGenerator random(20261215);
-        const QString pieces[] = {QStringLiteral("x"), QStringLiteral("\n"),
-                                  QStringLiteral("one.two\nthree"), units({0x00A0, 0x2028}),
-                                  QStringLiteral("\r\n\r\nz"), QStringLiteral("\r")};
+        const QString pieces[] = {
+            QStringLiteral("x"),     QStringLiteral("\n"),        QStringLiteral("one.two\nthree"),
+            units({0x00A0, 0x2028}), QStringLiteral("\r\n\r\nz"), QStringLiteral("\r")};
         for (int edit = 0; edit < 300; ++edit) {
             const auto length = static_cast<int>(area.utf8().size());
             const int at = random.bounded(length + 1);
@@ -182,7 +186,8 @@ private slots:
             for (int i = 0; i < lines.count(); ++i) {
                 each << lines.line(i);
             }
-            for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, TTextAreaLines::DefaultChunk}) {
+            for (std::size_t chunk :
+                 {std::size_t{1}, std::size_t{7}, TTextAreaLines::DefaultChunk}) {
                 QCOMPARE(linesOf(lines, chunk), each);
             }
         }
@@ -212,8 +217,7 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::newRow("empty area") << QString() << QStringLiteral("x\ny\n");
         QTest::newRow("after a break") << QStringLiteral("a\n") << QStringLiteral("a\nx\ny\n");
-        QTest::newRow("after a CR LF")
-            << QStringLiteral("a\r\n") << QStringLiteral("a\r\nx\ny\n");
+        QTest::newRow("after a CR LF") << QStringLiteral("a\r\n") << QStringLiteral("a\r\nx\ny\n");
         QTest::newRow("no final break") << QStringLiteral("a") << QStringLiteral("a\nx\ny\n");
     }
     void appendsLinesInOneEdit() {
@@ -223,7 +227,8 @@ private slots:
         area.setPlainText(before);
         TTextAreaLines(area).appendLines(QStringLiteral("x\ny\n"));
         // The appended lines end with the platform's line end; the text before keeps its own.
-        QCOMPARE(TTextAreaLines(area).wholeText(), before + platformLines(after.mid(before.size())));
+        QCOMPARE(TTextAreaLines(area).wholeText(),
+                 before + platformLines(after.mid(before.size())));
         area.undo(); // one edit: one undo step takes it all back
         QCOMPARE(area.toPlainText(), before);
     }

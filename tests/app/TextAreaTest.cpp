@@ -209,8 +209,8 @@ private slots:
     // large text, again and again, do not pile up.
     void historyKeepsOneLargeEdit() {
         TTextArea area;
-        const QString large =
-            QString(63, u'x').append(u'\n').repeated(static_cast<qsizetype>(TTextArea::LargeEditBytes / 64));
+        const QString large = QString(63, u'x').append(u'\n').repeated(
+            static_cast<qsizetype>(TTextArea::LargeEditBytes / 64));
         area.pasteText(QStringLiteral("typed "));
         area.pasteText(large);
         area.pasteText(QStringLiteral(" more"));

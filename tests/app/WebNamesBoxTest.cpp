@@ -5,11 +5,11 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QLabel>
-#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTest>
 #include <memory>

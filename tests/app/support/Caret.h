@@ -11,8 +11,7 @@ namespace textclean::testing {
 
 /// Selects from `anchor` to `position`, the caret at `position`.
 inline void select(TTextArea& area, long anchor, long position) {
-    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor),
-                       position);
+    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), position);
 }
 
 inline void moveCaretToEnd(TTextArea& area) {
@@ -30,11 +29,10 @@ inline long anchor(const TTextArea& area) {
 /// Where the caret is drawn, in the area's viewport.
 inline QPoint caretPoint(const TTextArea& area) {
     const long at = caret(area);
-    return {static_cast<int>(
-                area.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)),
-            static_cast<int>(
-                area.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)) +
-                2};
+    return {
+        static_cast<int>(area.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)),
+        static_cast<int>(area.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)) +
+            2};
 }
 
 } // namespace textclean::testing
