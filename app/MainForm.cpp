@@ -578,7 +578,7 @@ void TTextCleanBox::showNameCount() {
 }
 
 void TTextCleanBox::addShortcuts() {
-    const auto add = [this](const char* name, QList<QKeySequence> keys, auto command) {
+    const auto add = [this](const char* name, const QList<QKeySequence>& keys, auto command) {
         auto* shortcut = new QShortcut(this);
         shortcut->setObjectName(QLatin1String(name));
         shortcut->setKeys(keys);

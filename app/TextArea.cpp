@@ -289,7 +289,7 @@ QMenu* TTextArea::createContextMenu() {
     // Built here rather than by Scintilla, whose menu asks the clipboard's owner whether it
     // holds text to enable Paste: an owner that does not answer would freeze the menu.
     auto* menu = new QMenu(this);
-    const auto add = [this, menu](const char* name, const QString& text, QKeySequence keys,
+    const auto add = [this, menu](const char* name, const QString& text, const QKeySequence& keys,
                                   bool enabled, auto command) {
         QAction* action = menu->addAction(text, this, command);
         action->setObjectName(QLatin1String(name));
@@ -396,8 +396,9 @@ void TTextArea::dropEvent(QDropEvent* event) {
 }
 
 bool TTextArea::focusNextPrevChild(bool next) {
-    // Tab leaves the area, as in any plain text area of a form.
-    return QWidget::focusNextPrevChild(next);
+    // Tab leaves the area, as in any plain text area of a form; Scintilla's own override
+    // keeps Tab for indenting.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void TTextArea::keyPressEvent(QKeyEvent* event) {

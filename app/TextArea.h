@@ -77,7 +77,6 @@ public:
     /// The context menu: the standard commands, then Open and Save As.
     QMenu* createContextMenu();
 
-public slots:
     /// Pastes the clipboard's text at the caret (see pasteText); a clipboard that does
     /// not answer throws std::runtime_error, and nothing changes.
     void paste() override;

@@ -205,8 +205,9 @@ paste_into_source() {
   click "${src_paste[@]}"
 }
 
-# What the project's own core makes of a text: each name followed by CR LF.
-core_names() { "$cli" <"$1" | sed 's/$/\r/'; }
+# What the project's own core makes of a text: each name followed by the platform's line end,
+# LF here, as the window writes its list.
+core_names() { "$cli" <"$1"; }
 
 # --- 1. Clean of a pasted text, then Copy of the Destination --------------------------------
 # The rules by hand: separators are blanks, controls, commas and semicolons; one leading and
@@ -215,11 +216,11 @@ printf '%s\r\n' \
   'Visit www.example.com, or mail me@host.example; see readme.md.' \
   'Mirrors:a.example;b.example,(c.example) "d.example" .e.example. f..example' \
   'Example.COM www.example.com café.example 192.168.0.1 The end.' >"$work/in1"
-printf '%s\r\n' www.example.com readme.md b.example e.example Example.COM 192.168.0.1 end \
+printf '%s\n' www.example.com readme.md b.example e.example Example.COM 192.168.0.1 end \
   >"$work/want1"
 paste_into_source "$work/in1"
 click "${clean[@]}"
-copy_gives "Clean gives the names by hand, each followed by CR LF" "${dest_copy[@]}" "$work/want1"
+copy_gives "Clean gives the names by hand, each followed by LF" "${dest_copy[@]}" "$work/want1"
 
 # --- 2. The same against the core, on a mixed text ------------------------------------------
 still_running "2. The same against the core, on a mixed text"
@@ -249,12 +250,11 @@ copy_gives "Clean of a $(($(wc -c <"$work/in3") / 1024)) KiB paste gives what th
 
 # --- 4. Unicode through Paste and Copy --------------------------------------------------------
 still_running "4. Unicode through Paste and Copy"
-# Lines end CR LF on the way out, whatever they ended with on the way in.
+# The text comes back exactly as it went in, its line ends (LF, CR LF) included.
 printf 'café 日本語 😀 a\xc2\xa0b\tc\xe2\x80\xa8d\nzwei\r\n\xef\xbb\xbfdrei\n' >"$work/in4"
-printf 'café 日本語 😀 a\xc2\xa0b\tc\xe2\x80\xa8d\r\nzwei\r\n\xef\xbb\xbfdrei\r\n' >"$work/want4"
 paste_into_source "$work/in4"
-copy_gives "Unicode survives Paste and Copy (é, CJK, emoji, NBSP, U+2028)" "${src_copy[@]}" \
-  "$work/want4"
+copy_gives "Unicode and line ends survive Paste and Copy (é, CJK, emoji, NBSP, U+2028)" \
+  "${src_copy[@]}" "$work/in4"
 
 # --- 5. The empty-Source box: Enter closes it, Destination keeps its text --------------------
 still_running "5. The empty-Source box: Enter closes it, Destination keeps its text"
@@ -313,7 +313,7 @@ copy_gives "Copy of an empty area leaves an empty text on the clipboard" "${dest
 # --- 8. A line too long: the failure box, an empty Destination ------------------------------
 still_running "8. A line too long: the failure box, an empty Destination"
 printf 'x.example\n' >"$work/in8"
-printf 'x.example\r\n' >"$work/want8"
+printf 'x.example\n' >"$work/want8"
 paste_into_source "$work/in8"
 click "${clean[@]}"
 copy_check "Destination holds a name" "${dest_copy[@]}" "$work/want8"
@@ -357,36 +357,46 @@ fi
 
 # --- 10. An owner that never answers -----------------------------------------------------------
 still_running "10. An owner that never answers"
-# Source holds the text of case 9. A stopped xclip keeps the clipboard but answers nothing:
-# Qt gives up after its own waits, and the program comes back with Source unchanged.
+# Source holds the text of case 9. A stopped xclip keeps the clipboard but answers nothing: the
+# program gives up after one timeout (about 5 s), says so in the failure box, and pastes nothing.
 printf 'never sent\r\n' >"$work/silent"
 if offer_clipboard "$work/silent"; then
   silent=$clip_pid
   kill -STOP "$silent"
+  asked=${EPOCHREALTIME/./}
   click "${src_paste[@]}"
-  click "${src_copy[@]}"
-  # Until the program takes the clipboard, a read goes to the stopped owner: read briefly.
-  holds_soon() { timeout 3 xclip -o -selection clipboard -t UTF8_STRING >"$work/now" 2>/dev/null &&
-    cmp -s "$work/now" "$1"; }
   waited=$bound
-  bound=$((bound * 3 + 20)) # Qt's own waits come first
-  if wait_until holds_soon "$work/once" && running "$app_pid"; then
-    pass "Paste from an owner that never answers: the program comes back, Source unchanged"
-  else
-    fail "Paste from an owner that never answers: the program comes back, Source unchanged" \
-      "clipboard: $(show_bytes "$work/now")"
+  bound=$((bound + 10)) # the one timeout comes first
+  if ! wait_for_window 'Rozi Dozoziv'; then
+    fail "Paste from an owner that never answers shows the failure box" \
+      "no visible window titled 'Rozi Dozoziv' within ${bound}s"
     app_log
+  else
+    took=$(((${EPOCHREALTIME/./} - asked) / 1000))
+    box=$found
+    # A bound against a hang (Qt alone waits 15 s), not a measure of speed.
+    if ((took < 9000)); then
+      pass "Paste from an owner that never answers shows the failure box after one timeout"
+    else
+      fail "Paste from an owner that never answers shows the failure box after one timeout" \
+        "it came after ${took} ms"
+    fi
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool mousemove --window "$box" --sync $((WIDTH / 2)) 5 key Return
+    wait_until no_window 'Rozi Dozoziv'
   fi
   bound=$waited
   kill -CONT "$silent"
   release_clipboard
+  copy_gives "Paste from an owner that never answers leaves the Source unchanged" \
+    "${src_copy[@]}" "$work/once"
 else
   fail "Paste from an owner that never answers" "xclip could not take the clipboard"
 fi
 
-# --- 11. A 10 MB paste through the real clipboard --------------------------------------------
-still_running "11. A 10 MB paste through the real clipboard"
-awk 'BEGIN { srand(11); for (i = 0; i < 160000; i++)
+# --- 11. A 20 MB paste through the real clipboard --------------------------------------------
+still_running "11. A 20 MB paste through the real clipboard"
+awk 'BEGIN { srand(11); for (i = 0; i < 320000; i++)
   printf "line %d of a large paste: host%d.example, caf\303\251 %c%d words words\r\n", i, i % 5000,
     65 + i % 26, int(rand() * 1e6) }' >"$work/large"
 waited=$bound
@@ -395,14 +405,14 @@ if paste_into_source "$work/large"; then
   copy_gives "a $(($(wc -c <"$work/large") / 1000000)) MB paste ends with the text intact and the program responsive" \
     "${src_copy[@]}" "$work/large"
 else
-  fail "a 10 MB paste through the real clipboard" "xclip could not take the clipboard"
+  fail "a 20 MB paste through the real clipboard" "xclip could not take the clipboard"
 fi
 bound=$waited
 
 # --- 12. Ctrl+Enter cleans ---------------------------------------------------------------------
 still_running "12. Ctrl+Enter cleans"
 printf 'one.example two.example, one.example\r\n' >"$work/in12"
-printf 'one.example\r\ntwo.example\r\n' >"$work/want12"
+printf 'one.example\ntwo.example\n' >"$work/want12"
 paste_into_source "$work/in12"
 click 120 150 # into the Source area, which takes the focus
 xdotool key --clearmodifiers ctrl+Return
@@ -414,11 +424,11 @@ if "$cli" --web </dev/null >/dev/null 2>&1; then
   still_running "13. Clean with the Web names box checked"
   printf '%s\r\n' 'See https://Example.COM/x, <maint@lists.debian.org> readme.md' \
     '(münchen.de) example[.]net 192.168.0.1 www.example.com' >"$work/in4b"
-  printf '%s\r\n' example.com lists.debian.org münchen.de example.net www.example.com >"$work/want4b"
+  printf '%s\n' example.com lists.debian.org münchen.de example.net www.example.com >"$work/want4b"
   click "${web_box[@]}"
   paste_into_source "$work/in4b"
   click "${clean[@]}"
-  copy_gives "Clean with Web names checked gives the hosts, each followed by CR LF" \
+  copy_gives "Clean with Web names checked gives the hosts, each followed by LF" \
     "${dest_copy[@]}" "$work/want4b"
   click "${web_box[@]}"
 fi
@@ -437,6 +447,49 @@ if wait_until gone "$app_pid"; then
   fi
 else
   fail "Exit ends the program" "still running after ${bound}s"
+fi
+
+# --- 16. A file given on the command line; the list saved with Ctrl+S ---------------------
+start_app() {
+  QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
+    "$app" "$@" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  started+=("$app_pid")
+}
+printf 'from.example on the command line, from.example\r\nsecond.example caf\xc3\xa9\n' >"$work/start.txt"
+printf 'from.example\nsecond.example\n' >"$work/want16"
+start_app "$work/start.txt"
+if ! wait_for_window "$title"; then
+  fail "the window opens with a file given on the command line" "no visible window titled '$title'"
+  app_log
+else
+  win=$found
+  copy_gives "a file given on the command line opens in the Source, byte for byte" \
+    "${src_copy[@]}" "$work/start.txt"
+  click "${clean[@]}"
+  click 120 150 # into the Source area, which takes the focus
+  xdotool key --clearmodifiers ctrl+s
+  if ! wait_for_window 'Save As'; then
+    fail "Ctrl+S asks where to save the list" "no visible window titled 'Save As'"
+    app_log
+  else
+    dialog=$found
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    # Without a window manager the keyboard goes where the pointer is.
+    xdotool mousemove --window "$dialog" --sync $((WIDTH / 2)) 5
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 "$work/saved.txt"
+    xdotool key --clearmodifiers Return
+    saved() { [[ -f $work/saved.txt ]] && cmp -s "$work/saved.txt" "$work/want16"; }
+    if wait_until saved; then
+      pass "Ctrl+S saves the list to a file, byte for byte (UTF-8, LF)"
+    else
+      fail "Ctrl+S saves the list to a file, byte for byte (UTF-8, LF)" \
+        "file: $( [[ -f $work/saved.txt ]] && show_bytes "$work/saved.txt" || echo missing)"
+    fi
+  fi
+  click "${exit_btn[@]}"
+  wait_until gone "$app_pid"
 fi
 
 # --- 15. Under a window manager, the window and the Error box are centred by their frame -----
