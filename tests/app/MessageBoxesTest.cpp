@@ -1,6 +1,7 @@
 #include "MainForm.h"
 #include "QtServices.h"
 
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -65,6 +66,18 @@ private slots:
         QVERIFY2(
             (box->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 4,
             "the box is not centred on its owner");
+    }
+
+    // A window manager shortens a caption wider than its box: a box with a short text is
+    // still wide enough for its caption and the frame's buttons.
+    void boxIsWideEnoughForItsCaption() {
+        const auto box = TQtMessageBoxes::makeBox(
+            nullptr, TErrorMessage{QStringLiteral("Rozi Dozoziv"), QStringLiteral("x."), false});
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QFont caption = box->font();
+        caption.setBold(true);
+        QVERIFY(box->width() >= QFontMetrics(caption).horizontalAdvance(box->windowTitle()) + 100);
     }
 };
 
