@@ -5,9 +5,11 @@
 #include "TextAreaLines.h"
 #include "Units.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
@@ -190,6 +192,24 @@ private slots:
         QTest::keyClick(&w.source(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(w.fakes.fileDialogs.openedIn.last(), dir_.path());
         QCOMPARE(w.source().toPlainText(), QStringLiteral("b.example a.example b.example"));
+        QVERIFY(w.fakes.messageBoxes.shown.empty());
+    }
+
+    // Each area's context menu opens into that area and saves that area.
+    void contextMenusOpenAndSaveTheirArea() {
+        const QString in = write(QStringLiteral("menu.txt"), "menu.example");
+        const QString out = dir_.filePath(QStringLiteral("menu-out.txt"));
+        TWindow w;
+        w.source().setPlainText(QStringLiteral("source text"));
+        w.fakes.fileDialogs.toOpen = {in};
+        w.fakes.fileDialogs.toSave = out;
+        const std::unique_ptr<QMenu> destinationMenu(w.destination().createContextMenu());
+        destinationMenu->findChild<QAction*>(QStringLiteral("file-open"))->trigger();
+        QCOMPARE(w.destination().toPlainText(), QStringLiteral("menu.example"));
+        QCOMPARE(w.source().toPlainText(), QStringLiteral("source text"));
+        const std::unique_ptr<QMenu> sourceMenu(w.source().createContextMenu());
+        sourceMenu->findChild<QAction*>(QStringLiteral("file-save-as"))->trigger();
+        QCOMPARE(bytesOf(out), QByteArray("source text"));
         QVERIFY(w.fakes.messageBoxes.shown.empty());
     }
 
