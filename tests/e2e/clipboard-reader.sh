@@ -18,57 +18,13 @@ for tool in Xvfb xdpyinfo cmp od timeout; do
   fi
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/textclean-clipboard.XXXXXX")
-started=() # every process this test started: the exit trap ends those still running
-cleanup() {
-  local i pid live
-  live=" $(jobs -p | tr '\n' ' ') " # our children not yet ended, so no PID can have been reused
-  for ((i = ${#started[@]} - 1; i >= 0; i--)); do # the X server last
-    pid=${started[i]}
-    if [[ $live == *" $pid "* ]]; then
-      kill -CONT "$pid" 2>/dev/null
-      kill "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
+test_name=clipboard-reader
+# shellcheck source=tests/support/private-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private-display.sh"
 # shellcheck source=tests/support/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
-wait_until() {
-  local deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
-  until "$@"; do
-    ((${EPOCHREALTIME/./} < deadline)) || return 1
-    sleep 0.05
-  done
-}
-gone() { ! kill -0 "$1" 2>/dev/null; }
-
-# --- a private X server, no window manager --------------------------------------------------
-# The server picks a free display itself (-displayfd) and does not reset when its last client
-# leaves (-noreset), which would turn away a program connecting during the reset.
-: >"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 640x480x24 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-started+=("$xvfb_pid")
-display_written() { read -r _ <"$work/display" || gone "$xvfb_pid"; }
-if ! wait_until display_written || gone "$xvfb_pid"; then
-  echo "clipboard-reader: Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-if ! wait_until xdpyinfo >/dev/null 2>&1; then
-  echo "clipboard-reader: the X server on $DISPLAY does not answer" >&2
-  exit 1
-fi
+start_display display 640x480x24 || exit 1
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 here=$(cd "$(dirname "$0")" && pwd)

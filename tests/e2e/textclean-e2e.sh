@@ -17,58 +17,14 @@ for tool in Xvfb xdpyinfo xdotool xclip xprop xwininfo openbox cmp od; do
   fi
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/textclean-e2e.XXXXXX")
-started=() # every process this test started: the exit trap ends those still running
-cleanup() {
-  local i pid live
-  live=" $(jobs -p | tr '\n' ' ') " # our children not yet ended, so no PID can have been reused
-  for ((i = ${#started[@]} - 1; i >= 0; i--)); do # the X server last
-    pid=${started[i]}
-    if [[ $live == *" $pid "* ]]; then
-      kill "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
+test_name=e2e
+# shellcheck source=tests/support/private-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private-display.sh"
 # shellcheck source=tests/support/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
-# Polls the command until it succeeds; false when the bound passes first.
-wait_until() {
-  local deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
-  until "$@"; do
-    ((${EPOCHREALTIME/./} < deadline)) || return 1
-    sleep 0.05
-  done
-}
-running() { kill -0 "$1" 2>/dev/null; }
-gone() { ! kill -0 "$1" 2>/dev/null; }
-
 # --- a private X server, no window manager --------------------------------------------------
-# -displayfd lets the server take the first free display number itself and tell us which.
-# -noreset: by default the server resets whenever its last client leaves (here after every
-# xdpyinfo or xclip), and a program connecting during that reset is turned away.
-: >"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-started+=("$xvfb_pid")
-display_written() { read -r _ <"$work/display" || gone "$xvfb_pid"; } # a whole line
-if ! wait_until display_written || gone "$xvfb_pid"; then
-  echo "e2e: Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-if ! wait_until xdpyinfo >/dev/null 2>&1; then
-  echo "e2e: the X server on $DISPLAY does not answer" >&2
-  exit 1
-fi
+start_display display 1280x1024x24 || exit 1
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
 
 # --- the clipboard, through another program ---------------------------------------------------
@@ -122,10 +78,13 @@ export XDG_CONFIG_HOME="$work/config"
 
 # --- the program --------------------------------------------------------------------------
 here=$(cd "$(dirname "$0")" && pwd)
-QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
-  "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-started+=("$app_pid")
+start_app() { # start_app [FILE...]: the program on the current display, its PID in $app_pid
+  QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
+    "$app" "$@" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  started+=("$app_pid")
+}
+start_app
 app_log() { sed 's/^/       app: /' "$work/app.log" | tail -n 20; }
 summary() { echo "e2e: $passed passed, $failed failed"; }
 # Before each case: a program that has ended can take no more clicks.
@@ -450,12 +409,6 @@ else
 fi
 
 # --- 16. A file given on the command line; the list saved with Ctrl+S ---------------------
-start_app() {
-  QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
-    "$app" "$@" >"$work/app.log" 2>&1 &
-  app_pid=$!
-  started+=("$app_pid")
-}
 printf 'from.example on the command line, from.example\r\nsecond.example caf\xc3\xa9\n' >"$work/start.txt"
 printf 'from.example\nsecond.example\n' >"$work/want16"
 start_app "$work/start.txt"
@@ -494,12 +447,6 @@ fi
 
 # --- 15. Under a window manager, the window and the Error box are centred by their frame -----
 # A second display, this one with openbox, which draws a title bar and borders.
-: >"$work/display2"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display2" \
-  2>"$work/xvfb2.log" &
-xvfb2_pid=$!
-started+=("$xvfb2_pid")
-second_display() { read -r _ <"$work/display2" || gone "$xvfb2_pid"; }
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 # Prints "dx dy": twice the offset of the frame's centre from the screen's centre.
 frame_offset() {
@@ -527,19 +474,15 @@ check_centred() { # check_centred NAME WINDOW_ID
       "frame extents: $(xprop -id "$2" _NET_FRAME_EXTENTS)"
   fi
 }
-if ! wait_until second_display || gone "$xvfb2_pid"; then
-  fail "a second X server for the window manager case" "$(cat "$work/xvfb2.log")"
+if ! start_display display2 1280x1024x24; then
+  fail "a second X server for the window manager case"
 else
-  export DISPLAY=":$(head -n 1 "$work/display2")"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   started+=("$!")
   if ! wait_until managed; then
     fail "openbox starts" "$(cat "$work/openbox.log")"
   else
-    QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
-      "$app" >"$work/app.log" 2>&1 &
-    app_pid=$!
-    started+=("$app_pid")
+    start_app
     if ! wait_for_window "$title"; then
       fail "the window opens under a window manager" "no visible window titled '$title'"
       app_log
