@@ -118,6 +118,9 @@ const Case kDefanged[] = {
     {"SchemeInBrackets", "hxxps[://]y[.]example[.]org", "y.example.org\n"},
     {"MailAt", "abuse[@]example[.]net", "example.net\n"},
     {"NotADefang", "f(x).com [x].org (.com) a[.b.com", "b.com\n"},
+    {"OpenersGivenUp", "a[[.]b.com x[(dot)y.org sub[d[dot]example[dot]org",
+     "b.com\ny.org\nexample.org\n"},
+    {"ShortWordsOfOpeners", "[ ( { [d [do [dot (do a.com", "a.com\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Defanged, WebNamesCase, ::testing::ValuesIn(kDefanged), CaseName);
 
