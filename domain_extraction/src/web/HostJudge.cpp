@@ -472,6 +472,12 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         if (suffix == Unknown || !IsHostForm(name)) {
             return Rejected;
         }
+    } else if (!encoded && plainIdn_.toAscii(name, plainAscii_)) {
+        asciiForm = plainAscii_;
+        suffix = ending(asciiForm);
+        if (suffix == Unknown || !IsHostForm(asciiForm)) {
+            return Rejected;
+        }
     } else {
         const IdnVerdict& verdict = judgeIdn(name);
         if (!verdict.valid) {

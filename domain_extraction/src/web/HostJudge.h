@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../NameSet.h"
+#include "PlainIdn.h"
 #include "domain_extraction/WebNames.h"
 
 #include <array>
@@ -111,6 +112,8 @@ private:
     std::unique_ptr<ShortTopLevelSlot[]> shortTopLevels_ =
         std::make_unique<ShortTopLevelSlot[]>(ShortTopLevelSlots);
     std::unordered_map<std::string, IdnVerdict> idn_;
+    PlainIdn plainIdn_;
+    std::string plainAscii_;
     NameSet kept_;
     // Accepted hosts wait here a few places before they meet the kept set, which has
     // meanwhile loaded the memory their lookup needs.
