@@ -1,6 +1,6 @@
 #include "PlainIdn.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <idn2.h>
 #include <memory>
@@ -12,7 +12,7 @@ namespace domain_extraction::detail {
 namespace {
 
 constexpr int IdnFlags = IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT;
-/// No label is longer (in its xn-- form too): longer ones are left to libidn2 to refuse.
+/// No label of a host is longer, in its xn-- form or any other.
 constexpr std::size_t MaxLabelCodePoints = 63;
 
 struct FreeString {
@@ -22,6 +22,10 @@ using LibraryString = std::unique_ptr<char, FreeString>;
 
 bool IsLowerAlnum(char32_t c) noexcept {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool IsAsciiHostByte(std::uint8_t b) noexcept {
+    return IsLowerAlnum(b) || b == '-';
 }
 
 char PunycodeDigit(std::uint32_t d) noexcept {
@@ -44,15 +48,21 @@ std::uint32_t Adapt(std::uint32_t delta, std::uint32_t points, bool first) noexc
 
 void AppendPunycode(std::u32string_view label, std::string& out) {
     constexpr std::uint32_t Base = 36, TMin = 1, TMax = 26;
-    std::uint32_t basic = 0;
+    // Room for 5 digits a character (36^5 > 0x110000 * 64), its ASCII ones and '-'.
+    constexpr std::size_t MaxCodePoints = 64;
+    std::array<char, 6 * MaxCodePoints + 1> digits;
+    if (label.size() > MaxCodePoints) {
+        return;
+    }
+    std::size_t size = 0;
     for (const char32_t c : label) {
         if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++basic;
+            digits[size++] = static_cast<char>(c);
         }
     }
+    const auto basic = static_cast<std::uint32_t>(size);
     if (basic > 0) {
-        out += '-';
+        digits[size++] = '-';
     }
     std::uint32_t n = 0x80;
     std::uint32_t delta = 0;
@@ -76,10 +86,10 @@ void AppendPunycode(std::u32string_view label, std::string& out) {
                     if (q < t) {
                         break;
                     }
-                    out += PunycodeDigit(t + (q - t) % (Base - t));
+                    digits[size++] = PunycodeDigit(t + (q - t) % (Base - t));
                     q = (q - t) / (Base - t);
                 }
-                out += PunycodeDigit(q);
+                digits[size++] = PunycodeDigit(q);
                 bias = Adapt(delta, handled + 1, handled == basic);
                 delta = 0;
                 ++handled;
@@ -88,6 +98,7 @@ void AppendPunycode(std::u32string_view label, std::string& out) {
         ++delta;
         ++n;
     }
+    out.append(digits.data(), size);
 }
 
 bool PlainIdn::isPlain(char32_t c) {
@@ -109,6 +120,9 @@ bool PlainIdn::isPlain(char32_t c) {
         uc_is_general_category_withtable(c, UC_CATEGORY_MASK_Ll | UC_CATEGORY_MASK_Lm |
                                                 UC_CATEGORY_MASK_Lo | UC_CATEGORY_MASK_Nd) &&
         uc_bidi_category(c) == UC_BIDI_L && uc_combining_class(c) == UC_CCC_NR;
+    for (ucs4_t a = '0'; plain && a <= 'z'; ++a) {
+        plain = uc_composition(a, c) == 0 && uc_composition(c, a) == 0;
+    }
     if (plain) {
         // Kept by libidn2 as it is, and converted as AppendPunycode converts it.
         const std::u32string word{U'a', c, U'a'};
@@ -136,59 +150,79 @@ bool PlainIdn::isPlain(char32_t c) {
     return plain;
 }
 
-bool PlainIdn::label(std::string_view bytes, std::string& ascii) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    codePoints_.clear();
-    char32_t before = 0;
-    while (p < end) {
-        ucs4_t c = 0;
-        const int length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
-        if (length <= 0 || codePoints_.size() == MaxLabelCodePoints) {
-            return false;
-        }
-        p += length;
-        if (c < 0x80 ? !IsLowerAlnum(c) : !isPlain(c)) {
-            return false;
-        }
-        if (before != 0 && (c >= 0x80 || before >= 0x80) && uc_composition(before, c) != 0) {
-            return false;
-        }
-        before = c;
-        codePoints_ += static_cast<char32_t>(c);
-    }
-    ascii += "xn--";
-    AppendPunycode(codePoints_, ascii);
-    return true;
-}
-
 bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii) {
     ascii.clear();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(lowered.data());
+    const auto* const end = p + lowered.size();
     while (true) {
-        const std::size_t dot = lowered.find('.');
-        const std::string_view bytes = lowered.substr(0, dot);
-        const bool asciiLabel = std::all_of(bytes.begin(), bytes.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80;
-        });
-        if (bytes.empty()) {
-            return false;
+        const auto* const start = p;
+        while (p < end && IsAsciiHostByte(*p) && !(*p == '-' && p != start && p[-1] == '-')) {
+            ++p;
         }
-        if (asciiLabel) {
-            const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
-                return IsLowerAlnum(static_cast<unsigned char>(c)) || c == '-';
-            });
-            if (!plain || bytes.find("--") != std::string_view::npos) {
+        if (p == end || *p == '.') {
+            if (p == start) {
                 return false;
             }
-            ascii += bytes;
-        } else if (!label(bytes, ascii)) {
+            ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+            if (p == end) {
+                return true;
+            }
+            ascii += '.';
+            ++p;
+            continue;
+        }
+        // A label with non-ASCII characters: its code points.
+        p = start;
+        std::array<char32_t, MaxLabelCodePoints> points;
+        std::size_t count = 0;
+        bool high = false;
+        bool hyphen = false;
+        char32_t before = 0;
+        while (p < end && *p != '.') {
+            ucs4_t c = *p;
+            if (c < 0x80) {
+                if (c == '-') {
+                    if (before == '-') {
+                        return false;
+                    }
+                    hyphen = true;
+                } else if (!IsLowerAlnum(c)) {
+                    return false;
+                }
+                ++p;
+            } else {
+                const int length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
+                if (length <= 0 || !isPlain(c)) {
+                    return false;
+                }
+                p += length;
+                high = true;
+            }
+            // Plain characters compose with no ASCII neighbour (see isPlain).
+            if (c >= 0x80 && before >= 0x80 && uc_composition(before, c) != 0) {
+                return false;
+            }
+            // A longer label is no host's: libidn2 refuses it.
+            if (count == points.size()) {
+                return false;
+            }
+            before = c;
+            points[count++] = static_cast<char32_t>(c);
+        }
+        if (p == start || (high && hyphen)) {
             return false;
         }
-        if (dot == std::string_view::npos) {
+        if (high) {
+            ascii += "xn--";
+            AppendPunycode({points.data(), count}, ascii);
+        } else {
+            ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+        }
+        if (p == end) {
             return true;
         }
         ascii += '.';
-        lowered.remove_prefix(dot + 1);
+        ++p;
     }
 }
 

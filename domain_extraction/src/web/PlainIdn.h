@@ -25,12 +25,10 @@ public:
 
 private:
     bool isPlain(char32_t c);
-    bool label(std::string_view bytes, std::string& ascii);
 
     /// Verdicts on characters of the first plane: 0 none yet, 1 plain, 2 not.
     std::vector<std::uint8_t> firstPlane_;
     std::unordered_map<char32_t, bool> otherPlanes_;
-    std::u32string codePoints_;
     std::string probe_;
 };
 
