@@ -314,20 +314,6 @@ TEST(WebNames, EndTokenEndsAWord) {
     EXPECT_EQ(collector.count(), 1u);
 }
 
-TEST(WebNames, AppendGivesTheHostsOfBothTextsInOrder) {
-    WebNameCollector first;
-    first.feedUtf8("b.example.com https://a.example.org/x www.example");
-    WebNameCollector later;
-    later.feedUtf8(".net c.example.de a.example.org <me@b.example.com> d.example.fr tail.exam");
-    first.append(later);
-    EXPECT_EQ(first.joined(), "b.example.com\na.example.org\nc.example.de\nd.example.fr\n");
-    EXPECT_EQ(first.count(), 4u);
-    first.feedUtf8("ple.com");
-    first.endToken();
-    EXPECT_EQ(first.joined(),
-              "b.example.com\na.example.org\nc.example.de\nd.example.fr\nple.com\n");
-}
-
 // --- What the mode lists is always a host: checked with the libraries themselves.
 
 ::testing::AssertionResult IsKnownHost(const psl_ctx_t* psl, const std::string& name) {

@@ -379,15 +379,6 @@ void HostJudge::flush() {
     }
 }
 
-void HostJudge::keepAll(std::string_view hosts) {
-    flush();
-    while (!hosts.empty()) {
-        const std::size_t end = hosts.find('\n');
-        kept_.insert(hosts.data(), end, NameSet::Hash(hosts.data(), end));
-        hosts.remove_prefix(end + 1);
-    }
-}
-
 void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     while (!candidate.empty() && candidate.front() == '.') {
         candidate.remove_prefix(1);

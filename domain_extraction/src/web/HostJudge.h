@@ -41,8 +41,6 @@ public:
 
     /// Keeps the hosts still queued (see keep()); count() and joined() are then complete.
     void flush();
-    /// Keeps, after the hosts kept so far, each of `hosts` ('\n'-ended) not kept yet.
-    void keepAll(std::string_view hosts);
 
     std::size_t count() const noexcept { return kept_.size(); }
     std::string_view joined() const noexcept { return kept_.joined(); }

@@ -565,9 +565,4 @@ void WebNameCollector::Impl::endToken() {
     judge.flush();
 }
 
-void WebNameCollector::append(const WebNameCollector& later) {
-    endToken();
-    impl().judge.keepAll(later.joined());
-}
-
 } // namespace domain_extraction
