@@ -555,10 +555,12 @@ TEST_F(CliTest, WebNamesAcrossBlocksAndFiles) {
 
 TEST_F(CliTest, HelpTellsOfWebNames) {
     const Outcome outcome = RunTool({"--help"});
-    for (const char* example : {"--web", "--registrable", "--ascii", "Public Suffix List",
-                                "example[.]com", "readme.md", "setup.py", "www."}) {
+    for (const char* example :
+         {"--web", "--registrable", "--ascii", "Public Suffix List", "example[.]com", "readme.md",
+          "setup.py", "www.", "a / \\ ? or #"}) {
         EXPECT_NE(outcome.out.find(example), std::string::npos) << example;
     }
+    EXPECT_EQ(outcome.out.find("\\\\"), std::string::npos) << "one backslash where one is meant";
 }
 #endif
 
