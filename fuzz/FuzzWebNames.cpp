@@ -27,6 +27,7 @@ namespace {
 
 using domain_extraction::WebNameCollector;
 using domain_extraction::WebNameOptions;
+using testing_support::Cutter;
 
 void Require(bool ok, const char* what, std::string_view detail = {}) {
     if (!ok) {
@@ -35,23 +36,6 @@ void Require(bool ok, const char* what, std::string_view detail = {}) {
         std::abort();
     }
 }
-
-// Piece lengths drawn from a tiny generator seeded by the input.
-class Cutter {
-public:
-    explicit Cutter(std::uint32_t seed)
-        : state_(seed * 2654435761u + 1) {}
-    std::size_t operator()(std::size_t left) {
-        state_ = state_ * 1103515245u + 12345u;
-        const std::uint32_t r = state_ >> 16;
-        const std::size_t most = (r & 3) == 0 ? 2 : (r & 3) == 1 ? 17 : (r & 3) == 2 ? 70 : 200;
-        const std::size_t n = (r >> 2) % (most + 1);
-        return n < left ? n : left;
-    }
-
-private:
-    std::uint32_t state_;
-};
 
 template <class Char>
 std::string Hosts(std::basic_string_view<Char> text, WebNameOptions options, Cutter* cutter) {
@@ -77,9 +61,8 @@ std::string Hosts(std::basic_string_view<Char> text, WebNameOptions options, Cut
 std::string Folded(std::string_view text) {
     const std::string valid = utf8::replace_invalid(text);
     std::size_t size = 0;
-    std::uint8_t* folded =
-        u8_casefold(reinterpret_cast<const std::uint8_t*>(valid.data()), valid.size(), nullptr,
-                    UNINORM_NFKC, nullptr, &size);
+    std::uint8_t* folded = u8_casefold(reinterpret_cast<const std::uint8_t*>(valid.data()),
+                                       valid.size(), nullptr, UNINORM_NFKC, nullptr, &size);
     Require(folded != nullptr, "u8_casefold failed on valid text");
     std::string out(reinterpret_cast<const char*>(folded), size);
     std::free(folded);
@@ -114,8 +97,8 @@ void CheckHosts(const std::string& hosts, std::string_view text, const WebNameOp
             const bool ascii = std::all_of(label.begin(), label.end(), [](char c) {
                 return static_cast<unsigned char>(c) < 0x80;
             });
-            Require(!ascii || folded.find(label) != std::string::npos, "a label not in the text:",
-                    host);
+            Require(!ascii || folded.find(label) != std::string::npos,
+                    "a label not in the text:", host);
         }
     }
 }
