@@ -73,11 +73,6 @@ constexpr std::array<FormSet, MaxHiddenBytes + 1> MakeFormsOfLength() {
 }
 constexpr auto FormsOfLength = MakeFormsOfLength();
 
-bool IsNameByte(char c) noexcept {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
-}
-
 bool IsPathByte(char c) noexcept {
     return c == '/' || c == '\\' || c == '?' || c == '#';
 }
@@ -88,7 +83,7 @@ bool IsSchemeLike(std::string_view segment) noexcept {
         return false;
     }
     for (const char c : segment) {
-        if (!IsNameByte(c) && c != '.') {
+        if (!NameOrDot[static_cast<unsigned char>(c)]) {
             return false;
         }
     }
@@ -260,10 +255,10 @@ void WordReader::decode(char byte) {
         flushPartial();
     }
     if (b < 0x80) {
-        if (IsNameByte(byte)) {
-            nameByte(byte);
-        } else if (byte == '.') {
+        if (byte == '.') {
             dot();
+        } else if (NameOrDot[b]) {
+            nameByte(byte);
         } else {
             punctuation(byte);
         }
