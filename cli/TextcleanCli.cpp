@@ -47,7 +47,7 @@ names, also inside brackets, quotes and punctuation, and defanged (example[.]com
 example(.)com, example{.}com, example[dot]com, hxxp://, hxxps://). A host has two
 labels or more, each of letters, digits and inner hyphens (internationalised names
 too, checked under UTS #46), and ends in a top-level domain that the
-Public Suffix List knows; numbers-only endings never count. What follows a / \\ ? or #
+Public Suffix List knows; numbers-only endings never count. What follows a / \ ? or #
 in a word is a path or a query and gives nothing (host/docs/readme.md gives host).
 Hosts are lowercase, in Unicode unless --ascii is given; Example.COM and example.com
 are one. Memory grows only with the distinct hosts found.

@@ -18,6 +18,7 @@
 
 namespace {
 
+using testing_support::Cutter;
 using testing_support::Joined;
 
 void Require(bool ok, const char* what) {
@@ -26,23 +27,6 @@ void Require(bool ok, const char* what) {
         std::abort();
     }
 }
-
-// Piece lengths drawn from a tiny generator seeded by the input.
-class Cutter {
-public:
-    explicit Cutter(std::uint32_t seed)
-        : state_(seed * 2654435761u + 1) {}
-    std::size_t operator()(std::size_t left) {
-        state_ = state_ * 1103515245u + 12345u;
-        const std::uint32_t r = state_ >> 16;
-        const std::size_t most = (r & 3) == 0 ? 2 : (r & 3) == 1 ? 17 : (r & 3) == 2 ? 70 : 200;
-        const std::size_t n = (r >> 2) % (most + 1);
-        return n < left ? n : left;
-    }
-
-private:
-    std::uint32_t state_;
-};
 
 std::vector<std::u16string> CutLines(const std::u16string& text) {
     std::vector<std::u16string> lines(1);

@@ -11,7 +11,6 @@
 // ASCII and no name holds a byte of 0x80 or more, so both encodings cut and judge
 // tokens alike.
 
-#include "domain_extraction/Clean.h"
 #include "domain_extraction/DomainName.h"
 
 #include <cstddef>

@@ -386,35 +386,4 @@ void DomainCollector::Impl::feedUtf16(std::u16string_view units) {
     }
 }
 
-void DomainCollector::append(const DomainCollector& later) {
-    Impl& impl = this->impl();
-    impl.end();
-    // As with the queue of found names: each name's slot is fetched a few names ahead of
-    // its lookup, so that the cache misses overlap.
-    struct Pending {
-        const char* name;
-        std::size_t length;
-        std::uint64_t hash;
-    };
-    constexpr std::size_t Ahead = 16;
-    Pending pending[Ahead] = {};
-    std::size_t count = 0;
-    std::string_view rest = later.joined();
-    while (!rest.empty()) {
-        const std::size_t length = rest.find('\n');
-        Pending& slot = pending[count % Ahead];
-        if (count >= Ahead) {
-            impl.names.insert(slot.name, slot.length, slot.hash);
-        }
-        slot = Pending{rest.data(), length, detail::NameSet::Hash(rest.data(), length)};
-        impl.names.prefetch(slot.hash);
-        ++count;
-        rest.remove_prefix(length + 1);
-    }
-    for (std::size_t i = count > Ahead ? count - Ahead : 0; i < count; ++i) {
-        const Pending& slot = pending[i % Ahead];
-        impl.names.insert(slot.name, slot.length, slot.hash);
-    }
-}
-
 } // namespace domain_extraction

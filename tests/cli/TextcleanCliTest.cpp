@@ -3,11 +3,16 @@
 #include "CollectorTesting.h"
 #include "TempDir.h"
 #include "domain_extraction/DomainCollector.h"
+#if TEXTCLEAN_WEB_NAMES
+#include "FileExtensions.h"
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -553,12 +558,66 @@ TEST_F(CliTest, WebNamesAcrossBlocksAndFiles) {
     EXPECT_EQ(outcome.status, 0);
 }
 
+/// The endings a document names in the parentheses after "extension": one word of
+/// lowercase letters each, up to "..." or "and a few more".
+std::vector<std::string> FileLikeEndingsNamed(std::string_view text) {
+    std::size_t open = std::string_view::npos;
+    for (std::size_t at = text.find("extension"); at != std::string_view::npos;
+         at = text.find("extension", at + 1)) {
+        const std::size_t next = text.find_first_not_of(" \n", at + 9);
+        if (next != std::string_view::npos && text[next] == '(') {
+            open = next;
+            break;
+        }
+    }
+    std::vector<std::string> endings;
+    const std::size_t close = text.find(')', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) {
+        return endings;
+    }
+    std::string_view list = text.substr(open + 1, close - open - 1);
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        std::string_view item = list.substr(0, comma);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+        item.remove_prefix(std::min(item.find_first_not_of(" \n/`"), item.size()));
+        item = item.substr(0, item.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
+        if (!item.empty()) {
+            endings.emplace_back(item);
+        }
+    }
+    return endings;
+}
+
+TEST_F(CliTest, FileLikeEndingsNamedInTheDocumentsAreThoseOfTheRule) {
+    std::vector<std::pair<std::string, std::string>> documents = {
+        {"--help", RunTool({"--help"}).out}};
+    for (const char* path : {"README.md", "packaging/linux/textclean-cli.1",
+                             "domain_extraction/include/domain_extraction/WebNames.h"}) {
+        std::ifstream file(std::string(TEXTCLEAN_SOURCE_DIR) + "/" + path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        documents.emplace_back(path, text.str());
+    }
+    const auto& rule = domain_extraction::detail::FileExtensionTopLevels;
+    for (const auto& [name, text] : documents) {
+        const std::vector<std::string> endings = FileLikeEndingsNamed(text);
+        EXPECT_GE(endings.size(), 8u) << name;
+        for (const std::string& ending : endings) {
+            EXPECT_NE(std::find(std::begin(rule), std::end(rule), ending), std::end(rule))
+                << name << " names " << ending << ", which the rule does not hold";
+        }
+    }
+}
+
 TEST_F(CliTest, HelpTellsOfWebNames) {
     const Outcome outcome = RunTool({"--help"});
-    for (const char* example : {"--web", "--registrable", "--ascii", "Public Suffix List",
-                                "example[.]com", "readme.md", "setup.py", "www."}) {
+    for (const char* example :
+         {"--web", "--registrable", "--ascii", "Public Suffix List", "example[.]com", "readme.md",
+          "setup.py", "www.", "a / \\ ? or #"}) {
         EXPECT_NE(outcome.out.find(example), std::string::npos) << example;
     }
+    EXPECT_EQ(outcome.out.find("\\\\"), std::string::npos) << "one backslash where one is meant";
 }
 #endif
 

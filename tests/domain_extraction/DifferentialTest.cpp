@@ -177,28 +177,6 @@ void CompareOne(std::uint32_t seed) {
         whole.endToken();
         ASSERT_EQ(whole.joined(), expectedJoined) << "UTF-8 as one piece, baseline " << baseline;
     }
-
-    // Cut just after a random delimiter, the two halves collected apart and then the
-    // second appended to the first give the same names.
-    std::vector<std::size_t> cuts;
-    for (std::size_t i = 0; i < wholeUtf8.size(); ++i) {
-        if (domain_extraction::IsDelimiter(static_cast<unsigned char>(wholeUtf8[i]))) {
-            cuts.push_back(i + 1);
-        }
-    }
-    if (!cuts.empty()) {
-        const std::size_t cut = cuts[maker.pick(0, cuts.size() - 1)];
-        const std::string_view all(wholeUtf8);
-        domain_extraction::DomainCollector first;
-        FeedInPieces(all.substr(0, cut), maker,
-                     [&first](std::string_view piece) { first.feedUtf8(piece); });
-        domain_extraction::DomainCollector second;
-        FeedInPieces(all.substr(cut), maker,
-                     [&second](std::string_view piece) { second.feedUtf8(piece); });
-        second.endToken();
-        first.append(second);
-        ASSERT_EQ(first.joined(), expectedJoined) << "two halves cut at " << cut;
-    }
 }
 
 class DifferentialTest : public testing::TestWithParam<std::uint32_t> {};

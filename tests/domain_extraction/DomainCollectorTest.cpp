@@ -69,9 +69,6 @@ TEST(DomainCollector, JoinsNamesWithLineFeeds) {
     collector.endToken();
     EXPECT_EQ(collector.joined(), "b.example\na.example\n");
     EXPECT_EQ(collector.count(), 2u);
-    std::vector<std::string> names;
-    collector.forEachName([&names](std::string_view name) { names.emplace_back(name); });
-    EXPECT_EQ(names, (std::vector<std::string>{"b.example", "a.example"}));
 }
 
 TEST(DomainCollector, SameResultWhereverThePiecesAreCut) {
@@ -208,55 +205,5 @@ TEST(DomainCollector, MovedCollectorCarriesOn) {
     second.endToken();
     EXPECT_EQ(second.joined(), "a.b\nexample.com\n");
 }
-
-struct AppendCase {
-    const char* label;
-    std::string_view earlier;
-    std::string_view later;
-    std::string_view expected;
-};
-
-const AppendCase kAppendCases[] = {
-    {"Disjoint", "a.example b.example", "c.example d.example",
-     "a.example\nb.example\nc.example\nd.example\n"},
-    {"Overlapping", "a.example b.example", "c.example b.example a.example e.example",
-     "a.example\nb.example\nc.example\ne.example\n"},
-    {"Identical", "a.example b.example", "b.example a.example", "a.example\nb.example\n"},
-    {"EmptyEarlier", "", "b.example a.example", "b.example\na.example\n"},
-    {"EmptyLater", "a.example b.example", "", "a.example\nb.example\n"},
-    {"EarlierTokenEndsFirst", "a.example b.example", "c.example",
-     "a.example\nb.example\nc.example\n"},
-};
-
-void PrintTo(const AppendCase& row, std::ostream* os) {
-    *os << row.label;
-}
-
-class AppendTest : public testing::TestWithParam<AppendCase> {};
-
-// The earlier text is not ended: appending ends its last token, as the delimiter between
-// the two texts would.
-TEST_P(AppendTest, AddsTheLaterNamesNotYetKept) {
-    const AppendCase& row = GetParam();
-    DomainCollector earlier;
-    earlier.feedUtf8(row.earlier);
-    DomainCollector later;
-    later.feedUtf8(row.later);
-    later.endToken();
-    earlier.append(later);
-    EXPECT_EQ(earlier.joined(), row.expected);
-    EXPECT_EQ(earlier.count(),
-              static_cast<std::size_t>(std::count(row.expected.begin(), row.expected.end(), '\n')));
-    // Names found afterwards are still told apart from the appended ones.
-    earlier.feedUtf8(" c.example z.example");
-    earlier.endToken();
-    const std::string more = row.expected.find("c.example") == std::string_view::npos
-                                 ? "c.example\nz.example\n"
-                                 : "z.example\n";
-    EXPECT_EQ(earlier.joined(), std::string(row.expected) + more);
-}
-
-INSTANTIATE_TEST_SUITE_P(Collectors, AppendTest, testing::ValuesIn(kAppendCases),
-                         [](const auto& row) { return std::string(row.param.label); });
 
 } // namespace

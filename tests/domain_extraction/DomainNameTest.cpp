@@ -1,4 +1,4 @@
-#include "domain_extraction/DomainName.h"
+#include "domain_extraction/Clean.h"
 
 #include <gtest/gtest.h>
 

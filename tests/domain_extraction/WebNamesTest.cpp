@@ -1,13 +1,11 @@
 #include "domain_extraction/WebNames.h"
 
 #include "ExactBuffer.h"
+#include "KnownHost.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <idn2.h>
 #include <libpsl.h>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -118,6 +116,9 @@ const Case kDefanged[] = {
     {"SchemeInBrackets", "hxxps[://]y[.]example[.]org", "y.example.org\n"},
     {"MailAt", "abuse[@]example[.]net", "example.net\n"},
     {"NotADefang", "f(x).com [x].org (.com) a[.b.com", "b.com\n"},
+    {"OpenersGivenUp", "a[[.]b.com x[(dot)y.org sub[d[dot]example[dot]org",
+     "b.com\ny.org\nexample.org\n"},
+    {"ShortWordsOfOpeners", "[ ( { [d [do [dot (do a.com", "a.com\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Defanged, WebNamesCase, ::testing::ValuesIn(kDefanged), CaseName);
 
@@ -313,68 +314,11 @@ TEST(WebNames, EndTokenEndsAWord) {
     EXPECT_EQ(collector.count(), 1u);
 }
 
-TEST(WebNames, AppendGivesTheHostsOfBothTextsInOrder) {
-    WebNameCollector first;
-    first.feedUtf8("b.example.com https://a.example.org/x www.example");
-    WebNameCollector later;
-    later.feedUtf8(".net c.example.de a.example.org <me@b.example.com> d.example.fr tail.exam");
-    first.append(later);
-    EXPECT_EQ(first.joined(), "b.example.com\na.example.org\nc.example.de\nd.example.fr\n");
-    EXPECT_EQ(first.count(), 4u);
-    first.feedUtf8("ple.com");
-    first.endToken();
-    EXPECT_EQ(first.joined(),
-              "b.example.com\na.example.org\nc.example.de\nd.example.fr\nple.com\n");
-}
-
 // --- What the mode lists is always a host: checked with the libraries themselves.
 
-struct FreeString {
-    void operator()(char* p) const noexcept { std::free(p); }
-};
-
-/// The independent verdict: the name converts under UTS #46 to itself (in its ASCII form),
-/// has the form of a host and ends in a top-level domain that the suffix list knows (a
-/// two-letter one may be known only through the names below it, as za through co.za).
 ::testing::AssertionResult IsKnownHost(const psl_ctx_t* psl, const std::string& name) {
-    char* raw = nullptr;
-    if (idn2_to_ascii_8z(name.c_str(), &raw, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) != IDN2_OK) {
-        return ::testing::AssertionFailure() << name << " is no internationalised host name";
-    }
-    const std::unique_ptr<char, FreeString> ascii(raw);
-    const std::string form = ascii.get();
-    char* back = nullptr;
-    if (idn2_to_unicode_8z8z(form.c_str(), &back, 0) != IDN2_OK) {
-        return ::testing::AssertionFailure() << name << " does not convert back";
-    }
-    const std::unique_ptr<char, FreeString> unicode(back);
-    if (name != unicode.get() && name != form) {
-        return ::testing::AssertionFailure() << name << " is not in its lowercase normal form";
-    }
-    if (form.size() > 253 || form.find('.') == std::string::npos) {
-        return ::testing::AssertionFailure() << name << " is too long or has one label";
-    }
-    std::size_t start = 0;
-    std::string label;
-    while (start <= form.size()) {
-        const std::size_t end = std::min(form.find('.', start), form.size());
-        label = form.substr(start, end - start);
-        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
-            label.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
-            return ::testing::AssertionFailure() << name << " has a bad label '" << label << "'";
-        }
-        start = end + 1;
-    }
-    const std::size_t lastDot = form.rfind('.');
-    const std::size_t secondDot = form.rfind('.', lastDot - 1);
-    const std::string lastTwo = form.substr(secondDot == std::string::npos ? 0 : secondDot + 1);
-    constexpr int Flags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
-    if (label.find_first_not_of("0123456789") == std::string::npos ||
-        (psl_is_public_suffix2(psl, label.c_str(), Flags) == 0 &&
-         (label.size() != 2 || psl_is_public_suffix2(psl, lastTwo.c_str(), Flags) == 0))) {
-        return ::testing::AssertionFailure() << name << " ends in no known top-level domain";
-    }
-    return ::testing::AssertionSuccess();
+    const std::string why = testing_support::WhyNoKnownHost(psl, name);
+    return why.empty() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << why;
 }
 
 TEST(WebNames, ListsOnlyHostsWithKnownEndings) {

@@ -6,11 +6,30 @@
 #include "ExactBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace testing_support {
+
+/// Piece lengths for FeedInPieces from a tiny generator seeded by a fuzz input: mostly short
+/// pieces, some of a few blocks.
+class Cutter {
+public:
+    explicit Cutter(std::uint32_t seed)
+        : state_(seed * 2654435761u + 1) {}
+    std::size_t operator()(std::size_t left) {
+        state_ = state_ * 1103515245u + 12345u;
+        const std::uint32_t r = state_ >> 16;
+        const std::size_t most = (r & 3) == 0 ? 2 : (r & 3) == 1 ? 17 : (r & 3) == 2 ? 70 : 200;
+        const std::size_t n = (r >> 2) % (most + 1);
+        return n < left ? n : left;
+    }
+
+private:
+    std::uint32_t state_;
+};
 
 /// Cuts `text` into pieces and hands each to `feed` as a view of an exactly-sized copy.
 /// `nextLength(left)` gives the next piece's length, at most `left` (0 is allowed: the

@@ -20,22 +20,6 @@ class DomainCollector : public Collector {
 public:
     DomainCollector();
 
-    /// Adds the names of `later` that are not kept yet, in its order: the result is as if
-    /// later's text had been fed after this one's, the two separated by a delimiter (this
-    /// one's current token is ended first). Only later's kept names are read: a token it
-    /// has not ended yet is not among them. Linear in later.joined().size().
-    void append(const DomainCollector& later);
-
-    /// Iterates the kept names (without their '\n'), in first-seen order.
-    template <class F> void forEachName(F&& f) const {
-        std::string_view all = joined();
-        while (!all.empty()) {
-            const std::size_t end = all.find('\n');
-            f(all.substr(0, end));
-            all.remove_prefix(end + 1);
-        }
-    }
-
 private:
     friend struct detail::CollectorTesting;
     struct Impl;

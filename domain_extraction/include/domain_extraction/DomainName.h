@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 namespace domain_extraction {
 
@@ -15,13 +14,10 @@ constexpr bool IsNameUnit(char16_t unit) noexcept {
            (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'.';
 }
 
-/// Tests one token and may rewrite it, whatever the result: a final dot and then a
-/// leading dot are each removed (one at most at each end) through an 8-bit round trip
-/// that trims bytes of 0x20 or less. True when the token is shorter than 72 units,
-/// holds a dot but never two in a row, and what is left after the stripping is not
-/// empty and consists only of ASCII letters, digits, hyphens and dots.
-/// A lone "." (or any token that the stripping empties) is rejected.
-/// Never reads past the end of the token. Throws only std::bad_alloc.
-bool IsDomainName(std::u16string& token);
+/// True for the code units that separate tokens: 0x0000 to 0x0020, ',' and ';'.
+/// Nothing else separates: DEL, the C1 controls and the no-break space stay inside a token.
+constexpr bool IsDelimiter(char16_t unit) noexcept {
+    return unit <= 0x20 || unit == u',' || unit == u';';
+}
 
 } // namespace domain_extraction

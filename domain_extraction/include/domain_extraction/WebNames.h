@@ -38,12 +38,6 @@ public:
     /// copy when that is missing.
     explicit WebNameCollector(WebNameOptions options = {});
 
-    /// Adds the hosts of `later` that are not kept yet, in its order: the result is as if
-    /// later's text had been fed after this one's, the two separated by a blank (this
-    /// one's current word is ended first). Both must list hosts with the same options.
-    /// Only later's kept hosts are read: a word it has not ended yet is not among them.
-    void append(const WebNameCollector& later);
-
 private:
     struct Impl;
     Impl& impl() noexcept;

@@ -2,6 +2,7 @@
 
 #include "../ByteClass.h"
 #include "../Unaligned.h"
+#include "FileExtensions.h"
 
 #include <algorithm>
 #include <array>
@@ -23,14 +24,6 @@ constexpr std::size_t MaxCandidateBytes = 1024;
 constexpr std::size_t MaxCacheEntries = std::size_t{1} << 16;
 
 constexpr int SuffixFlags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
-
-/// Endings that are both top-level domains and common file extensions: a bare name with
-/// one of them is more often a file than a host.
-constexpr std::string_view FileExtensionTopLevels[] = {
-    "ac", "am", "build", "bz",  "cc",  "cf",     "cl",  "docs", "fish",       "gd",
-    "gs", "in", "java",  "la",  "lds", "man",    "map", "md",   "menu",       "mk",
-    "ml", "mm", "mo",    "mov", "ms",  "ninja",  "pl",  "pm",   "properties", "ps",
-    "py", "rs", "sh",    "so",  "tab", "target", "tf",  "xxx",  "zip"};
 
 /// Labels that, second to last before such an ending, make a name a file name
 /// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in).
@@ -379,15 +372,6 @@ void HostJudge::flush() {
     }
 }
 
-void HostJudge::keepAll(std::string_view hosts) {
-    flush();
-    while (!hosts.empty()) {
-        const std::size_t end = hosts.find('\n');
-        kept_.insert(hosts.data(), end, NameSet::Hash(hosts.data(), end));
-        hosts.remove_prefix(end + 1);
-    }
-}
-
 void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     while (!candidate.empty() && candidate.front() == '.') {
         candidate.remove_prefix(1);
@@ -470,6 +454,12 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         // The ending first: most names that are no hosts fail there.
         suffix = ending(name);
         if (suffix == Unknown || !IsHostForm(name)) {
+            return Rejected;
+        }
+    } else if (!encoded && plainIdn_.toAscii(name, plainAscii_)) {
+        asciiForm = plainAscii_;
+        suffix = ending(asciiForm);
+        if (suffix == Unknown || !IsHostForm(asciiForm)) {
             return Rejected;
         }
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../NameSet.h"
+#include "PlainIdn.h"
 #include "domain_extraction/WebNames.h"
 
 #include <array>
@@ -40,8 +41,6 @@ public:
 
     /// Keeps the hosts still queued (see keep()); count() and joined() are then complete.
     void flush();
-    /// Keeps, after the hosts kept so far, each of `hosts` ('\n'-ended) not kept yet.
-    void keepAll(std::string_view hosts);
 
     std::size_t count() const noexcept { return kept_.size(); }
     std::string_view joined() const noexcept { return kept_.joined(); }
@@ -111,6 +110,8 @@ private:
     std::unique_ptr<ShortTopLevelSlot[]> shortTopLevels_ =
         std::make_unique<ShortTopLevelSlot[]>(ShortTopLevelSlots);
     std::unordered_map<std::string, IdnVerdict> idn_;
+    PlainIdn plainIdn_;
+    std::string plainAscii_;
     NameSet kept_;
     // Accepted hosts wait here a few places before they meet the kept set, which has
     // meanwhile loaded the memory their lookup needs.

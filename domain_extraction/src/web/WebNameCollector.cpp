@@ -366,6 +366,10 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     void wordInBlock(const std::uint8_t* p, std::size_t at, const WordMasks& m, unsigned s,
                      unsigned e, std::size_t size) {
         const std::uint64_t span = Bits(s, e);
+        // Words such as "[" or "(x)" skip the reader: a run of "[ " went from 62 to 330 MB/s.
+        if (e - s < detail::ShortestSpelledDot && ((m.dot | m.high) & span) == 0) {
+            return;
+        }
         const std::uint64_t inner = e - s > 2 ? Bits(s + 1, e - 1) : 0;
         const std::uint64_t last = std::uint64_t{1} << (e - 1);
         const WordShape shape{(m.plain & span) == span, (m.dot & inner) != 0,
@@ -559,11 +563,6 @@ void WebNameCollector::Impl::endToken() {
     }
     endWord();
     judge.flush();
-}
-
-void WebNameCollector::append(const WebNameCollector& later) {
-    endToken();
-    impl().judge.keepAll(later.joined());
 }
 
 } // namespace domain_extraction

@@ -1,6 +1,7 @@
 #include "WordReader.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace domain_extraction::detail {
@@ -23,14 +24,54 @@ constexpr std::array<Defang, 9> Defangs = {{{"[.]", "."},
                                             {"[://]", "://"},
                                             {"[@]", "@"}}};
 
-char Lower(char c) noexcept {
+constexpr char Lower(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-bool IsNameByte(char c) noexcept {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
+constexpr bool SpelledDotsAreAtLeast(std::size_t bytes) {
+    for (const Defang& d : Defangs) {
+        if (d.meant == "." && d.hidden.find('.') == std::string_view::npos &&
+            d.hidden.size() < bytes) {
+            return false;
+        }
+    }
+    return true;
 }
+static_assert(SpelledDotsAreAtLeast(ShortestSpelledDot));
+
+/// One bit per defanged form, bit i for Defangs[i].
+using FormSet = std::uint16_t;
+static_assert(Defangs.size() <= 16);
+constexpr std::size_t MaxHiddenBytes = 6;
+constexpr FormSet AllForms = (FormSet{1} << Defangs.size()) - 1;
+
+/// The forms whose byte at place i is `byte` (in either case): a held opener is given up
+/// as soon as no form can follow from it, so a run of openers costs a few steps a byte
+/// (one word of "[" repeated went from 40 to 130 MB/s).
+constexpr std::array<std::array<FormSet, 256>, MaxHiddenBytes> MakeFormsWith() {
+    std::array<std::array<FormSet, 256>, MaxHiddenBytes> table{};
+    for (std::size_t f = 0; f < Defangs.size(); ++f) {
+        for (std::size_t i = 0; i < Defangs[f].hidden.size(); ++i) {
+            for (std::size_t c = 0; c < 256; ++c) {
+                if (Lower(static_cast<char>(c)) == Defangs[f].hidden[i]) {
+                    table[i][c] = static_cast<FormSet>(table[i][c] | FormSet{1} << f);
+                }
+            }
+        }
+    }
+    return table;
+}
+constexpr auto FormsWith = MakeFormsWith();
+
+constexpr std::array<FormSet, MaxHiddenBytes + 1> MakeFormsOfLength() {
+    std::array<FormSet, MaxHiddenBytes + 1> table{};
+    for (std::size_t f = 0; f < Defangs.size(); ++f) {
+        table[Defangs[f].hidden.size()] =
+            static_cast<FormSet>(table[Defangs[f].hidden.size()] | FormSet{1} << f);
+    }
+    return table;
+}
+constexpr auto FormsOfLength = MakeFormsOfLength();
 
 bool IsPathByte(char c) noexcept {
     return c == '/' || c == '\\' || c == '?' || c == '#';
@@ -42,7 +83,7 @@ bool IsSchemeLike(std::string_view segment) noexcept {
         return false;
     }
     for (const char c : segment) {
-        if (!IsNameByte(c) && c != '.') {
+        if (!NameOrDot[static_cast<unsigned char>(c)]) {
             return false;
         }
     }
@@ -164,35 +205,28 @@ void WordReader::reset() {
 }
 
 void WordReader::defang(char byte) {
-    if (pendingSize_ == 0 && byte != '[' && byte != '(' && byte != '{') {
+    const auto b = static_cast<unsigned char>(byte);
+    if (pendingSize_ == 0 && FormsWith[0][b] == 0) {
         decode(byte);
         return;
     }
+    // The forms that the bytes held so far, and this one, could still spell.
+    const FormSet still =
+        (pendingSize_ == 0 ? AllForms : pendingForms_) & FormsWith[pendingSize_][b];
     pending_[pendingSize_++] = byte;
-    bool prefix = false;
-    for (const Defang& d : Defangs) {
-        if (d.hidden.size() < pendingSize_) {
-            continue;
-        }
-        bool same = true;
-        for (std::size_t i = 0; i < pendingSize_ && same; ++i) {
-            same = Lower(pending_[i]) == d.hidden[i];
-        }
-        if (!same) {
-            continue;
-        }
-        if (d.hidden.size() == pendingSize_) {
-            pendingSize_ = 0;
-            for (const char c : d.meant) {
-                decode(c);
-            }
-            return;
-        }
-        prefix = true;
-    }
-    if (!prefix) {
+    if (still == 0) {
         flushPending();
+        return;
     }
+    const FormSet complete = still & FormsOfLength[pendingSize_];
+    if (complete != 0) {
+        pendingSize_ = 0;
+        for (const char c : Defangs[static_cast<std::size_t>(std::countr_zero(complete))].meant) {
+            decode(c);
+        }
+        return;
+    }
+    pendingForms_ = still;
 }
 
 void WordReader::flushPending() {
@@ -221,10 +255,10 @@ void WordReader::decode(char byte) {
         flushPartial();
     }
     if (b < 0x80) {
-        if (IsNameByte(byte)) {
-            nameByte(byte);
-        } else if (byte == '.') {
+        if (byte == '.') {
             dot();
+        } else if (NameOrDot[b]) {
+            nameByte(byte);
         } else {
             punctuation(byte);
         }

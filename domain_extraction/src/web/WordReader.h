@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,8 @@ private:
 
     std::array<char, 6> pending_{}; ///< the start of what may be a defanged dot
     std::size_t pendingSize_ = 0;
-    std::array<char, 4> partial_{}; ///< an unfinished UTF-8 sequence
+    std::uint16_t pendingForms_ = 0; ///< the defanged forms pending_ may still start
+    std::array<char, 4> partial_{};  ///< an unfinished UTF-8 sequence
     std::size_t partialSize_ = 0;
     std::size_t partialNeed_ = 0;
 
@@ -96,6 +98,10 @@ constexpr std::array<bool, 256> MakeNameOrDot() {
 }
 /// ASCII letters, digits, '-', '_' and '.': a word of these alone is one bare name.
 inline constexpr std::array<bool, 256> NameOrDot = MakeNameOrDot();
+
+/// The fewest bytes of a defanged dot spelled without '.' ("[dot]"): a shorter word of
+/// ASCII bytes and no '.' holds no dot, so no host.
+inline constexpr std::size_t ShortestSpelledDot = 5;
 
 /// The ASCII bytes that end a word: blanks and control characters, and " , ; < > ` |.
 inline bool IsWordEnd(unsigned char byte) noexcept {

@@ -1,6 +1,5 @@
-#include "domain_extraction/DomainName.h"
-
 #include "domain_extraction/AnsiText.h"
+#include "domain_extraction/Clean.h"
 
 #include <string_view>
 

@@ -1,0 +1,229 @@
+#include "PlainIdn.h"
+
+#include <array>
+#include <cstdlib>
+#include <idn2.h>
+#include <memory>
+#include <unictype.h>
+#include <uninorm.h>
+#include <unistr.h>
+
+namespace domain_extraction::detail {
+namespace {
+
+constexpr int IdnFlags = IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT;
+/// No label of a host is longer, in its xn-- form or any other.
+constexpr std::size_t MaxLabelCodePoints = 63;
+
+struct FreeString {
+    void operator()(char* p) const noexcept { std::free(p); }
+};
+using LibraryString = std::unique_ptr<char, FreeString>;
+
+bool IsLowerAlnum(char32_t c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool IsAsciiHostByte(std::uint8_t b) noexcept {
+    return IsLowerAlnum(b) || b == '-';
+}
+
+char PunycodeDigit(std::uint32_t d) noexcept {
+    return static_cast<char>(d < 26 ? 'a' + d : '0' + (d - 26));
+}
+
+std::uint32_t Adapt(std::uint32_t delta, std::uint32_t points, bool first) noexcept {
+    constexpr std::uint32_t Base = 36, TMin = 1, TMax = 26, Skew = 38, Damp = 700;
+    delta = first ? delta / Damp : delta / 2;
+    delta += delta / points;
+    std::uint32_t k = 0;
+    while (delta > ((Base - TMin) * TMax) / 2) {
+        delta /= Base - TMin;
+        k += Base;
+    }
+    return k + (Base - TMin + 1) * delta / (delta + Skew);
+}
+
+} // namespace
+
+void AppendPunycode(std::u32string_view label, std::string& out) {
+    constexpr std::uint32_t Base = 36, TMin = 1, TMax = 26;
+    // Room for 5 digits a character (36^5 > 0x110000 * 64), its ASCII ones and '-'.
+    constexpr std::size_t MaxCodePoints = 64;
+    std::array<char, 6 * MaxCodePoints + 1> digits;
+    if (label.size() > MaxCodePoints) {
+        return;
+    }
+    std::size_t size = 0;
+    for (const char32_t c : label) {
+        if (c < 0x80) {
+            digits[size++] = static_cast<char>(c);
+        }
+    }
+    const auto basic = static_cast<std::uint32_t>(size);
+    if (basic > 0) {
+        digits[size++] = '-';
+    }
+    std::uint32_t n = 0x80;
+    std::uint32_t delta = 0;
+    std::uint32_t bias = 72;
+    for (std::uint32_t handled = basic; handled < label.size();) {
+        std::uint32_t next = 0x110000;
+        for (const char32_t c : label) {
+            if (c >= n && c < next) {
+                next = c;
+            }
+        }
+        delta += (next - n) * (handled + 1);
+        n = next;
+        for (const char32_t c : label) {
+            if (c < n) {
+                ++delta;
+            } else if (c == n) {
+                std::uint32_t q = delta;
+                for (std::uint32_t k = Base;; k += Base) {
+                    const std::uint32_t t = k <= bias ? TMin : k >= bias + TMax ? TMax : k - bias;
+                    if (q < t) {
+                        break;
+                    }
+                    digits[size++] = PunycodeDigit(t + (q - t) % (Base - t));
+                    q = (q - t) / (Base - t);
+                }
+                digits[size++] = PunycodeDigit(q);
+                bias = Adapt(delta, handled + 1, handled == basic);
+                delta = 0;
+                ++handled;
+            }
+        }
+        ++delta;
+        ++n;
+    }
+    out.append(digits.data(), size);
+}
+
+bool PlainIdn::isPlain(char32_t c) {
+    std::uint8_t* firstPlane = nullptr;
+    if (c < 0x10000) {
+        if (firstPlane_.empty()) {
+            firstPlane_.resize(0x10000);
+        }
+        firstPlane = &firstPlane_[c];
+        if (*firstPlane != 0) {
+            return *firstPlane == 1;
+        }
+    } else if (const auto found = otherPlanes_.find(c); found != otherPlanes_.end()) {
+        return found->second;
+    }
+    // Letters and digits of left-to-right scripts only: no bidirectional rule, no
+    // contextual rule and no combining mark applies to them.
+    bool plain =
+        uc_is_general_category_withtable(c, UC_CATEGORY_MASK_Ll | UC_CATEGORY_MASK_Lm |
+                                                UC_CATEGORY_MASK_Lo | UC_CATEGORY_MASK_Nd) &&
+        uc_bidi_category(c) == UC_BIDI_L && uc_combining_class(c) == UC_CCC_NR;
+    for (ucs4_t a = '0'; plain && a <= 'z'; ++a) {
+        plain = uc_composition(a, c) == 0 && uc_composition(c, a) == 0;
+    }
+    if (plain) {
+        // Kept by libidn2 as it is, and converted as AppendPunycode converts it.
+        const std::u32string word{U'a', c, U'a'};
+        std::uint8_t bytes[16];
+        std::size_t size = sizeof bytes;
+        const std::uint8_t* const utf8 = u32_to_u8(
+            reinterpret_cast<const std::uint32_t*>(word.data()), word.size(), bytes, &size);
+        probe_.assign(reinterpret_cast<const char*>(utf8), size);
+        std::string expected = "xn--";
+        AppendPunycode(word, expected);
+        char* out = nullptr;
+        plain = idn2_to_ascii_8z(probe_.c_str(), &out, IdnFlags) == IDN2_OK;
+        const LibraryString ascii(out);
+        plain = plain && expected == ascii.get();
+        char* back = nullptr;
+        plain = plain && idn2_to_unicode_8z8z(ascii.get(), &back, 0) == IDN2_OK;
+        const LibraryString unicode(back);
+        plain = plain && probe_ == unicode.get();
+    }
+    if (firstPlane != nullptr) {
+        *firstPlane = plain ? 1 : 2;
+    } else {
+        otherPlanes_.emplace(c, plain);
+    }
+    return plain;
+}
+
+bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii) {
+    ascii.clear();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(lowered.data());
+    const auto* const end = p + lowered.size();
+    while (true) {
+        const auto* const start = p;
+        while (p < end && IsAsciiHostByte(*p) && !(*p == '-' && p != start && p[-1] == '-')) {
+            ++p;
+        }
+        if (p == end || *p == '.') {
+            if (p == start) {
+                return false;
+            }
+            ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+            if (p == end) {
+                return true;
+            }
+            ascii += '.';
+            ++p;
+            continue;
+        }
+        // A label with non-ASCII characters: its code points.
+        p = start;
+        std::array<char32_t, MaxLabelCodePoints> points;
+        std::size_t count = 0;
+        bool high = false;
+        bool hyphen = false;
+        char32_t before = 0;
+        while (p < end && *p != '.') {
+            ucs4_t c = *p;
+            if (c < 0x80) {
+                if (c == '-') {
+                    if (before == '-') {
+                        return false;
+                    }
+                    hyphen = true;
+                } else if (!IsLowerAlnum(c)) {
+                    return false;
+                }
+                ++p;
+            } else {
+                const int length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
+                if (length <= 0 || !isPlain(c)) {
+                    return false;
+                }
+                p += length;
+                high = true;
+            }
+            // Plain characters compose with no ASCII neighbour (see isPlain).
+            if (c >= 0x80 && before >= 0x80 && uc_composition(before, c) != 0) {
+                return false;
+            }
+            // A longer label is no host's: libidn2 refuses it.
+            if (count == points.size()) {
+                return false;
+            }
+            before = c;
+            points[count++] = static_cast<char32_t>(c);
+        }
+        if (p == start || (high && hyphen)) {
+            return false;
+        }
+        if (high) {
+            ascii += "xn--";
+            AppendPunycode({points.data(), count}, ascii);
+        } else {
+            ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+        }
+        if (p == end) {
+            return true;
+        }
+        ascii += '.';
+        ++p;
+    }
+}
+
+} // namespace domain_extraction::detail
