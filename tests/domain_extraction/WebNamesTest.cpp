@@ -333,9 +333,21 @@ struct FreeString {
     void operator()(char* p) const noexcept { std::free(p); }
 };
 
+struct FreeSuffixList {
+    void operator()(psl_ctx_t* psl) const noexcept { psl_free(psl); }
+};
+
+/// The suffix list the mode reads, loaded the same way: the system's current data, or
+/// libpsl's built-in copy where there is none. A verdict from any other copy would differ
+/// from the mode's as soon as the two copies do.
+const psl_ctx_t* SuffixList() {
+    static const std::unique_ptr<psl_ctx_t, FreeSuffixList> latest(psl_latest(nullptr));
+    return latest ? latest.get() : psl_builtin();
+}
+
 /// The independent verdict: the name converts under UTS #46 to itself (in its ASCII form),
-/// has the form of a host and ends in a top-level domain that the suffix list knows (a
-/// two-letter one may be known only through the names below it, as za through co.za).
+/// has the form of a host and ends in a top-level domain that the suffix list knows, by
+/// itself or only through the names below it (as za through co.za).
 ::testing::AssertionResult IsKnownHost(const psl_ctx_t* psl, const std::string& name) {
     char* raw = nullptr;
     if (idn2_to_ascii_8z(name.c_str(), &raw, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) != IDN2_OK) {
@@ -371,14 +383,14 @@ struct FreeString {
     constexpr int Flags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
     if (label.find_first_not_of("0123456789") == std::string::npos ||
         (psl_is_public_suffix2(psl, label.c_str(), Flags) == 0 &&
-         (label.size() != 2 || psl_is_public_suffix2(psl, lastTwo.c_str(), Flags) == 0))) {
+         psl_is_public_suffix2(psl, lastTwo.c_str(), Flags) == 0)) {
         return ::testing::AssertionFailure() << name << " ends in no known top-level domain";
     }
     return ::testing::AssertionSuccess();
 }
 
 TEST(WebNames, ListsOnlyHostsWithKnownEndings) {
-    const psl_ctx_t* psl = psl_builtin();
+    const psl_ctx_t* psl = SuffixList();
     ASSERT_NE(psl, nullptr);
     const std::vector<std::string_view> parts = {
         "example", "EXAMPLE",   "com", "org",    "de",    "md",  "py",  "xn--",  "xn--mnchen-3ya",
@@ -413,7 +425,7 @@ TEST(WebNames, ListsOnlyHostsWithKnownEndings) {
 TEST(WebNames, AsciiShortcutAgreesWithTheLibrary) {
     // Names in a web address, where no file-name rule applies: listed exactly when the
     // libraries accept them.
-    const psl_ctx_t* psl = psl_builtin();
+    const psl_ctx_t* psl = SuffixList();
     ASSERT_NE(psl, nullptr);
     const std::string_view alphabet = "ab-x1n0.Z_";
     const std::vector<std::string_view> endings = {".com", ".de", ".qqq", ".1", ""};
@@ -444,7 +456,7 @@ TEST(WebNames, NamesOfEveryLengthAgreeWithTheLibrary) {
     // Dots, hyphens and capitals fall at every place of names up to 96 bytes, on both
     // sides of each 16-byte boundary; none of the endings is a file extension, so bare
     // names, mail hosts and web hosts are all listed exactly when the libraries accept them.
-    const psl_ctx_t* psl = psl_builtin();
+    const psl_ctx_t* psl = SuffixList();
     ASSERT_NE(psl, nullptr);
     const std::string_view alphabet = "abcdefgh-.Z1";
     const std::vector<std::string_view> endings = {".com", ".DE",  ".za",       ".qqq",
