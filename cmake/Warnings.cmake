@@ -20,7 +20,10 @@ function(textclean_set_warnings target)
               -Wcast-align
               -Wnull-dereference
               -Wdouble-promotion
-              -Wimplicit-fallthrough)
+              -Wimplicit-fallthrough
+              # The feature macros (TEXTCLEAN_WEB_NAMES) are tested with #if: a misspelt one
+              # would read as 0 and silently leave its feature out, in any build.
+              -Werror=undef)
     if(TEXTCLEAN_WARNINGS_AS_ERRORS)
       target_compile_options(${target} PRIVATE -Werror)
     endif()

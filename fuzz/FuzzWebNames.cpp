@@ -70,7 +70,7 @@ std::string Folded(std::string_view text) {
 }
 
 void CheckHosts(const std::string& hosts, std::string_view text, const WebNameOptions& options) {
-    static const psl_ctx_t* const psl = psl_builtin();
+    static const psl_ctx_t* const psl = testing_support::SuffixList();
     std::set<std::string_view> seen;
     std::string folded;
     std::string_view all = hosts;

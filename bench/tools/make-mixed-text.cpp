@@ -26,10 +26,10 @@ bool ParseNumber(std::string_view text, std::uint64_t& value) {
             scale = 1024;
             break;
         case 'M':
-            scale = 1024 * 1024;
+            scale = std::uint64_t{1024} * 1024;
             break;
         case 'G':
-            scale = 1024 * 1024 * 1024;
+            scale = std::uint64_t{1024} * 1024 * 1024;
             break;
         default:
             break;

@@ -100,17 +100,17 @@ static_assert(DelimiterRuns.count <= std::size(ByteRuns{}.runs) &&
 
 /// 0xFF in each lane whose byte lies in the run.
 template <const ByteRuns& Runs, std::size_t I> inline __m128i InRun(__m128i x) noexcept {
-    constexpr ByteRuns::Run run = Runs.runs[I];
+    constexpr ByteRuns::Run Bounds = Runs.runs[I];
     const auto le = [](__m128i v, std::uint8_t limit) {
         return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(static_cast<char>(limit))), v);
     };
-    if constexpr (run.first == run.last) {
-        return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(run.first)));
-    } else if constexpr (run.first == 0) {
-        return le(x, run.last);
+    if constexpr (Bounds.first == Bounds.last) {
+        return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(Bounds.first)));
+    } else if constexpr (Bounds.first == 0) {
+        return le(x, Bounds.last);
     } else {
-        return le(_mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(run.first))),
-                  static_cast<std::uint8_t>(run.last - run.first));
+        return le(_mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(Bounds.first))),
+                  static_cast<std::uint8_t>(Bounds.last - Bounds.first));
     }
 }
 

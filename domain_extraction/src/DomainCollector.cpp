@@ -64,7 +64,7 @@ struct DomainCollector::Impl final : detail::CollectorState {
     void feed(const std::uint8_t* data, std::size_t n);
     void end();
     /// Classifies without AVX2 whatever the processor, as tests ask.
-    void useBaselineScan() { scan = &Impl::scanWith<false>; }
+    void useBaselineScan() { scan_ = &Impl::scanWith<false>; }
 
 private:
     static bool Acceptable(const std::uint8_t* token, std::size_t length);
@@ -84,14 +84,14 @@ private:
     /// processor has it (chosen once, here). With skipFirst, the bytes up to the first
     /// delimiter belong to a token that has already been dealt with. The piece's last,
     /// unfinished token is left in the carry (or marked as skipped).
-    void (Impl::*scan)(const std::uint8_t* data, std::size_t n,
-                       bool skipFirst) = &Impl::scanWith<false>;
+    void (Impl::*scan_)(const std::uint8_t* data, std::size_t n,
+                        bool skipFirst) = &Impl::scanWith<false>;
 };
 
 DomainCollector::Impl::Impl() {
 #if defined(DOMAIN_EXTRACTION_AVX2)
     if (detail::HasAvx2()) {
-        scan = &Impl::scanAvx2;
+        scan_ = &Impl::scanAvx2;
     }
 #endif
 }
@@ -203,7 +203,7 @@ void DomainCollector::Impl::feed(const std::uint8_t* data, std::size_t n) {
         skipFirst = true;
     }
     try {
-        (this->*scan)(data, n, skipFirst);
+        (this->*scan_)(data, n, skipFirst);
         flush();
     } catch (...) {
         queued = 0; // the queue points into this piece, which the caller may now free

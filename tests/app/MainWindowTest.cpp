@@ -73,6 +73,19 @@ QString platformLineEnd() {
                                static_cast<qsizetype>(textclean::PlatformLineEnd.size()));
 }
 
+// Makes `locale` the default for a scope, and the previous default again when the scope
+// ends, also when a failed check returns from the test early.
+class TDefaultLocale {
+public:
+    explicit TDefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~TDefaultLocale() { QLocale::setDefault(before_); }
+    TDefaultLocale(const TDefaultLocale&) = delete;
+    TDefaultLocale& operator=(const TDefaultLocale&) = delete;
+
+private:
+    QLocale before_; // the default, read before the constructor's body changes it
+};
+
 QString tipShownFor(QWidget* widget) {
     QToolTip::hideText();
     if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) {
@@ -611,17 +624,14 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(qsizetype, names);
         QFETCH(QString, words);
-        const QLocale before;
-        QLocale::setDefault(QLocale(locale));
-        const QString shown = NameCountText(names);
-        QLocale::setDefault(before);
-        QCOMPARE(shown, words);
+        const TDefaultLocale scope{QLocale(locale)};
+        QCOMPARE(NameCountText(names), words);
     }
 
     // The count sits in the footer's free left part, tells screen readers, and lasts for as
     // long as the Destination shows the list it counts.
     void cleanShowsHowManyNamesItListed() {
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        const TDefaultLocale scope{QLocale(QStringLiteral("en_US"))};
         TShownWindow shown;
         QVERIFY(shown.show());
         auto* count = shown.find<QLabel>("NameCount");
@@ -659,7 +669,6 @@ private slots:
         shown.find<QPushButton>("BitBtn3")->click(); // the empty-Source box
         QCOMPARE(shown.fakes.messageBoxes.shown.size(), std::size_t{1});
         QCOMPARE(count->text(), QStringLiteral("No names")); // the list is still there
-        QLocale::setDefault(QLocale::c());
     }
 
     // The count stands for the Destination's list: whatever changes the Destination takes it

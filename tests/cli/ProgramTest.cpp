@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 
 namespace {
@@ -58,7 +59,8 @@ constexpr bool UnderAddressSanitizer = false;
 constexpr bool UnderAddressSanitizer = false;
 #endif
 
-const std::string Cli = Quoted(TEXTCLEAN_CLI_PATH);
+// The launcher, empty or an emulator and its options, is a list of words for the shell.
+const std::string Cli = std::string(TEXTCLEAN_CLI_LAUNCHER " ") + Quoted(TEXTCLEAN_CLI_PATH);
 const std::string DataDir = CLI_TEST_DATA_DIR;
 
 using ProgramTest = TempDirTest;
@@ -111,6 +113,9 @@ TEST_F(ProgramTest, ClosedPipeEndsQuietly) {
 TEST_F(ProgramTest, OutOfMemoryEndsWithWholeNamesAndAMessage) {
     if (UnderAddressSanitizer) {
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    }
+    if (!std::string_view(TEXTCLEAN_CLI_LAUNCHER).empty()) {
+        GTEST_SKIP() << "the limit would bind the emulator that runs the program, not the program";
     }
     // 20 MB of address space holds a few hundred thousand of the three million names.
     const std::string errors = pathOf("errors");

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,6 +24,10 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+#if defined(__unix__)
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -49,6 +54,49 @@ struct Outcome {
     int status;
     std::string out;
     std::string err;
+};
+
+/// For its lifetime, the process opens files with the rights of the unprivileged user
+/// `nobody` when it runs as root, whom no file permission stops (as in CI); otherwise it
+/// changes nothing. `reason()` says why it could not, if it could not.
+class UnprivilegedScope {
+public:
+    UnprivilegedScope() {
+#if defined(__unix__)
+        if (::geteuid() != 0) {
+            return;
+        }
+        const passwd* nobody = ::getpwnam("nobody");
+        if (nobody == nullptr || nobody->pw_uid == 0) {
+            reason_ = "running as root, and there is no user nobody to run as";
+        } else if (::seteuid(nobody->pw_uid) != 0) {
+            reason_ = "running as root, and it cannot become the user nobody";
+        } else {
+            dropped_ = true;
+        }
+#endif
+    }
+    ~UnprivilegedScope() {
+#if defined(__unix__)
+        // Every later test would run with the wrong rights.
+        if (dropped_ && ::seteuid(0) != 0) {
+            std::abort();
+        }
+#endif
+    }
+    UnprivilegedScope(const UnprivilegedScope&) = delete;
+    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+
+    bool dropped() const {
+        return dropped_;
+    }
+    const std::string& reason() const {
+        return reason_;
+    }
+
+private:
+    bool dropped_ = false;
+    std::string reason_;
 };
 
 /// Runs the tool in-process with `input` as its standard input.
@@ -235,11 +283,17 @@ TEST_F(CliTest, DirectoryIsReportedAndTheOthersAreRead) {
 
 TEST_F(CliTest, UnreadableFileIsReportedAndTheOthersAreRead) {
     const std::string locked = writeFile("locked", "x.y");
+    const std::string readable = writeFile("1", "a.b");
     std::filesystem::permissions(locked, std::filesystem::perms::none);
-    if (FilePtr probe(std::fopen(locked.c_str(), "rb")); probe) {
+    const UnprivilegedScope unprivileged;
+    if (!unprivileged.reason().empty()) {
+        GTEST_SKIP() << unprivileged.reason();
+    }
+    // A user other than root may still hold the capability to read any file.
+    if (FilePtr probe(std::fopen(locked.c_str(), "rb")); probe && !unprivileged.dropped()) {
         GTEST_SKIP() << "file permissions do not bind this user";
     }
-    const Outcome outcome = RunTool({locked, writeFile("1", "a.b")});
+    const Outcome outcome = RunTool({locked, readable});
     EXPECT_EQ(outcome.out, "a.b\n");
     EXPECT_EQ(outcome.err, "textclean-cli: " + locked + ": Permission denied\n");
     EXPECT_EQ(outcome.status, 2);

@@ -118,8 +118,8 @@ std::string ToUtf8(const std::u16string& s, TextMaker& maker) {
             utf8::append(0x10000 + ((u - 0xD800) << 10) + (s[++i] - 0xDC00u),
                          std::back_inserter(out));
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            static const char* const Invalid[] = {"\xed\xa0\x80", "\xff", "\x80", "\xc0\xae"};
-            out += Invalid[maker.pick(0, 3)];
+            static const char* const invalid[] = {"\xed\xa0\x80", "\xff", "\x80", "\xc0\xae"};
+            out += invalid[maker.pick(0, 3)];
         } else {
             utf8::append(u, std::back_inserter(out));
         }

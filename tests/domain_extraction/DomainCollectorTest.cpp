@@ -104,13 +104,14 @@ TEST(DomainCollector, LengthLimitHoldsAcrossPieces) {
     const std::string tooLong = Letters(36) + "." + Letters(35); // 72
     const std::string withDot = Letters(70) + ".";               // 71, kept as 70 letters
     const std::string tooLongWithDot = Letters(71) + ".";        // 72
+    const std::string tooLongThenLongest = std::string(tooLong).append(" ").append(longest);
     for (const std::size_t cut : {1u, 30u, 36u, 37u, 70u}) {
         SCOPED_TRACE(cut);
         EXPECT_EQ(FeedUtf8InPieces(longest, {cut}), longest + "\n");
         EXPECT_EQ(FeedUtf8InPieces(tooLong, {cut}), "");
         EXPECT_EQ(FeedUtf8InPieces(withDot, {cut}), Letters(70) + "\n");
         EXPECT_EQ(FeedUtf8InPieces(tooLongWithDot, {cut}), "");
-        EXPECT_EQ(FeedUtf8InPieces(tooLong + " " + longest, {cut, 73}), longest + "\n");
+        EXPECT_EQ(FeedUtf8InPieces(tooLongThenLongest, {cut, 73}), longest + "\n");
     }
 }
 

@@ -322,7 +322,7 @@ TEST(WebNames, EndTokenEndsAWord) {
 }
 
 TEST(WebNames, ListsOnlyHostsWithKnownEndings) {
-    const psl_ctx_t* psl = psl_builtin();
+    const psl_ctx_t* psl = testing_support::SuffixList();
     ASSERT_NE(psl, nullptr);
     const std::vector<std::string_view> parts = {
         "example", "EXAMPLE",   "com", "org",    "de",    "md",  "py",  "xn--",  "xn--mnchen-3ya",
@@ -357,7 +357,7 @@ TEST(WebNames, ListsOnlyHostsWithKnownEndings) {
 TEST(WebNames, AsciiShortcutAgreesWithTheLibrary) {
     // Names in a web address, where no file-name rule applies: listed exactly when the
     // libraries accept them.
-    const psl_ctx_t* psl = psl_builtin();
+    const psl_ctx_t* psl = testing_support::SuffixList();
     ASSERT_NE(psl, nullptr);
     const std::string_view alphabet = "ab-x1n0.Z_";
     const std::vector<std::string_view> endings = {".com", ".de", ".qqq", ".1", ""};
@@ -388,7 +388,110 @@ TEST(WebNames, NamesOfEveryLengthAgreeWithTheLibrary) {
     // Dots, hyphens and capitals fall at every place of names up to 96 bytes, on both
     // sides of each 16-byte boundary; none of the endings is a file extension, so bare
     // names, mail hosts and web hosts are all listed exactly when the libraries accept them.
-    const psl_ctx_t* psl = psl_builtin();
+    const psl_ctx_t* psl = testing_support::SuffixList();
+    ASSERT_NE(psl, nullptr);
+    const std::string_view alphabet = "abcdefgh-.Z1";
+    const std::vector<std::string_view> endings = {".com", ".DE",  ".za",       ".qqq",
+                                                   ".12",  ".-de", ".abcdefghi"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::string name;
+        const std::size_t length = random() % 87;
+        for (std::size_t i = 0; i < length; ++i) {
+            name += alphabet[random() % alphabet.size()];
+        }
+        name += endings[random() % endings.size()];
+        std::string lowered = name;
+        for (char& c : lowered) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        while (!lowered.empty() && lowered.front() == '.') {
+            lowered.erase(0, 1);
+        }
+        while (!lowered.empty() && lowered.back() == '.') {
+            lowered.pop_back();
+        }
+        const std::string expected =
+            !lowered.empty() && IsKnownHost(psl, lowered) ? lowered + "\n" : "";
+        for (const std::string& text : {name, "https://" + name + "/", "me@" + name}) {
+            EXPECT_EQ(HostsOf(text), expected) << text;
+        }
+    }
+}
+
+} // namespace::testing::AssertionResult IsKnownHost(const psl_ctx_t* psl, const std::string& name) {
+    const std::string why = testing_support::WhyNoKnownHost(psl, name);
+    return why.empty() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << why;
+}
+
+TEST(WebNames, ListsOnlyHostsWithKnownEndings) {
+    const psl_ctx_t* psl = testing_support::SuffixList();
+    ASSERT_NE(psl, nullptr);
+    const std::vector<std::string_view> parts = {
+        "example", "EXAMPLE",   "com", "org",    "de",    "md",  "py",  "xn--",  "xn--mnchen-3ya",
+        "münchen", "ß",         "рф",  "пример", "1",     "255", "a",   "-",     "--",
+        "_",       "www",       "co",  "uk",     "local", "h",   "txt", "ab--c", "\xFF",
+        "\xC3",    "e\xCC\x81", "ｅ",  "😀",      "q"};
+    const std::vector<std::string_view> joints = {".", ".", ".", "..",  "[.]", "[dot]",
+                                                  "/", "@", ":", "://", " ",   "(",
+                                                  ")", ",", "-", "。",  "\\",  "?"};
+    std::mt19937 random(20261216);
+    std::set<std::string> listed;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int pieces = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < pieces; ++i) {
+            text += parts[random() % parts.size()];
+            text += joints[random() % joints.size()];
+        }
+        const std::string hosts = HostsOf(text);
+        std::string_view all = hosts;
+        while (!all.empty()) {
+            const std::size_t end = all.find('\n');
+            const std::string host(all.substr(0, end));
+            EXPECT_TRUE(IsKnownHost(psl, host)) << "in: " << text;
+            listed.insert(host);
+            all.remove_prefix(end + 1);
+        }
+    }
+    EXPECT_FALSE(listed.empty());
+}
+
+TEST(WebNames, AsciiShortcutAgreesWithTheLibrary) {
+    // Names in a web address, where no file-name rule applies: listed exactly when the
+    // libraries accept them.
+    const psl_ctx_t* psl = testing_support::SuffixList();
+    ASSERT_NE(psl, nullptr);
+    const std::string_view alphabet = "ab-x1n0.Z_";
+    const std::vector<std::string_view> endings = {".com", ".de", ".qqq", ".1", ""};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string name;
+        const std::size_t length = 1 + random() % 9;
+        for (std::size_t i = 0; i < length; ++i) {
+            name += alphabet[random() % alphabet.size()];
+        }
+        name += endings[random() % endings.size()];
+        std::string lowered = name;
+        for (char& c : lowered) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        while (!lowered.empty() && lowered.front() == '.') {
+            lowered.erase(0, 1);
+        }
+        while (!lowered.empty() && lowered.back() == '.') {
+            lowered.pop_back();
+        }
+        const bool expected = !lowered.empty() && IsKnownHost(psl, lowered);
+        EXPECT_EQ(HostsOf("https://" + name + "/"), expected ? lowered + "\n" : "") << name;
+    }
+}
+
+TEST(WebNames, NamesOfEveryLengthAgreeWithTheLibrary) {
+    // Dots, hyphens and capitals fall at every place of names up to 96 bytes, on both
+    // sides of each 16-byte boundary; none of the endings is a file extension, so bare
+    // names, mail hosts and web hosts are all listed exactly when the libraries accept them.
+    const psl_ctx_t* psl = testing_support::SuffixList();
     ASSERT_NE(psl, nullptr);
     const std::string_view alphabet = "abcdefgh-.Z1";
     const std::vector<std::string_view> endings = {".com", ".DE",  ".za",       ".qqq",

@@ -11,10 +11,21 @@
 
 namespace testing_support {
 
+/// The suffix list the mode reads, loaded the same way: the system's current data, or
+/// libpsl's built-in copy where there is none. A verdict from any other copy would differ
+/// from the mode's as soon as the two copies do.
+inline const psl_ctx_t* SuffixList() {
+    struct FreeSuffixList {
+        void operator()(psl_ctx_t* psl) const noexcept { psl_free(psl); }
+    };
+    static const std::unique_ptr<psl_ctx_t, FreeSuffixList> latest(psl_latest(nullptr));
+    return latest ? latest.get() : psl_builtin();
+}
+
 /// Why `name` is no host, or "" when it is one: it converts under UTS #46 to itself (in its
 /// Unicode or its ASCII form), has the form of a host and ends in a top-level domain that
-/// the suffix list knows (a two-letter one may be known only through the names below it,
-/// as za through co.za).
+/// the suffix list knows, by itself or only through the names below it (as za through
+/// co.za), whatever its length.
 inline std::string WhyNoKnownHost(const psl_ctx_t* psl, const std::string& name) {
     struct FreeString {
         void operator()(char* p) const noexcept { std::free(p); }
@@ -53,7 +64,7 @@ inline std::string WhyNoKnownHost(const psl_ctx_t* psl, const std::string& name)
     constexpr int Flags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
     if (label.find_first_not_of("0123456789") == std::string::npos ||
         (psl_is_public_suffix2(psl, label.c_str(), Flags) == 0 &&
-         (label.size() != 2 || psl_is_public_suffix2(psl, lastTwo.c_str(), Flags) == 0))) {
+         psl_is_public_suffix2(psl, lastTwo.c_str(), Flags) == 0)) {
         return name + " ends in no known top-level domain";
     }
     return {};
