@@ -3,6 +3,7 @@
 #include "WaitCursor.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -80,12 +81,20 @@ bool TLongTasks::run(const QString& what, const std::function<void(TTaskProgress
     QElapsedTimer clock;
     clock.start();
     connect(&ticks, &QTimer::timeout, this, [&] {
-        if (ended.load()) {
-            loop.quit();
-        } else if (clock.elapsed() >= progressDelayMs_) {
+        if (clock.elapsed() >= progressDelayMs_) {
             showProgress(what);
         }
     });
+    // The worker only wakes this thread's event loop, which then sees that it has ended;
+    // nothing of Qt's is handed between the threads.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const auto quitWhenEnded = [&] {
+        if (ended.load()) {
+            loop.quit();
+        }
+    };
+    connect(dispatcher, &QAbstractEventDispatcher::awake, &loop, quitWhenEnded);
+    connect(&ticks, &QTimer::timeout, &loop, quitWhenEnded);
     std::thread worker([&] {
         try {
             work(progress);
@@ -94,9 +103,8 @@ bool TLongTasks::run(const QString& what, const std::function<void(TTaskProgress
             failure = std::current_exception();
         }
         ended.store(true);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        dispatcher->wakeUp();
     });
-    // The tick also ends the loop should the task end before the loop starts to run.
     ticks.start(50);
     loop.exec();
     worker.join();

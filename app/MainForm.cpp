@@ -583,7 +583,7 @@ void TTextCleanBox::addShortcuts() {
         shortcut->setObjectName(QLatin1String(name));
         shortcut->setKeys(keys);
         connect(shortcut, &QShortcut::activated, this,
-                [this, command] { runCommand([this, command] { command(); }); });
+                [this, command] { runCommand([command] { command(); }); });
     };
     add("CleanShortcut",
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
@@ -640,7 +640,7 @@ void TTextCleanBox::BitBtn3Click() {
     try {
         finished = tasks_->run(QStringLiteral("Cleaning"), [&](TTaskProgress& progress) {
             progress.setTotal(text.size());
-            TTextAreaLines::ReadPieces(text, [&](std::string_view piece) {
+            TTextAreaLines::readPieces(text, [&](std::string_view piece) {
                 progress.checkpoint();
                 collector->feedUtf8(piece);
                 progress.advance(piece.size());

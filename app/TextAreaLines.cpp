@@ -76,7 +76,7 @@ QString TTextAreaLines::line(int index) const {
     return line;
 }
 
-void TTextAreaLines::ReadPieces(std::string_view text, const TPieceSink& sink, std::size_t chunk) {
+void TTextAreaLines::readPieces(std::string_view text, const TPieceSink& sink, std::size_t chunk) {
     const std::size_t piece = std::max<std::size_t>(chunk, 1);
     while (!text.empty()) {
         std::size_t end = std::min(piece, text.size());
@@ -96,7 +96,7 @@ void TTextAreaLines::ReadPieces(std::string_view text, const TPieceSink& sink, s
 }
 
 void TTextAreaLines::readText(const TPieceSink& sink, std::size_t chunk) const {
-    ReadPieces(area_->utf8(), sink, chunk);
+    readPieces(area_->utf8(), sink, chunk);
 }
 
 QString TTextAreaLines::wholeText() const {

@@ -45,10 +45,10 @@ public:
     /// stand. Throws std::runtime_error("Line too long") at the first line above
     /// MaxLineLength UTF-16 units, before any of it is handed over. Touches nothing but
     /// `text`, so it may run on any thread.
-    static void ReadPieces(std::string_view text, const TPieceSink& sink,
+    static void readPieces(std::string_view text, const TPieceSink& sink,
                            std::size_t chunk = DefaultChunk);
 
-    /// ReadPieces over the area's text, in place: no copy of the whole text.
+    /// readPieces over the area's text, in place: no copy of the whole text.
     void readText(const TPieceSink& sink, std::size_t chunk = DefaultChunk) const;
 
     /// The area's whole text, line ends as they stand.

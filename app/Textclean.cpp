@@ -8,7 +8,7 @@
 
 namespace {
 
-int Print(const textclean::TCommandLineAnswer& answer) {
+int print(const textclean::TCommandLineAnswer& answer) {
     std::fputs(answer.text.toLocal8Bit().constData(), answer.exitCode == 0 ? stdout : stderr);
     return answer.exitCode;
 }
@@ -17,13 +17,13 @@ int Print(const textclean::TCommandLineAnswer& answer) {
 
 int main(int argc, char* argv[]) {
     if (const auto answer = textclean::AnswerHelpOrVersion(argc, argv)) {
-        return Print(*answer);
+        return print(*answer);
     }
     textclean::TApplication application(argc, argv);
     QStringList files;
     if (const auto answer =
             textclean::AnswerCommandLine(textclean::TApplication::arguments(), &files)) {
-        return Print(*answer);
+        return print(*answer);
     }
     textclean::TTextCleanBox TextCleanBox;
     TextCleanBox.show();

@@ -27,7 +27,7 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-[[noreturn]] void ThrowNoAnswer() {
+[[noreturn]] void throwNoAnswer() {
     throw std::runtime_error("The clipboard did not answer");
 }
 
@@ -102,7 +102,7 @@ private:
         const xcb_setup_t* setup = xcb_get_setup(c_);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
         if (screen == nullptr) {
-            ThrowNoAnswer();
+            throwNoAnswer();
         }
         window_ = xcb_generate_id(c_);
         // Property changes on the window tell when the owner has written a piece.
@@ -117,7 +117,7 @@ private:
             std::string_view name;
             xcb_atom_t TAtoms::*atom;
         };
-        static constexpr std::array<TName, 9> names{{
+        static constexpr std::array<TName, 9> Names{{
             {"CLIPBOARD", &TAtoms::clipboard},
             {"UTF8_STRING", &TAtoms::utf8String},
             {"text/plain;charset=utf-8", &TAtoms::textPlainUtf8},
@@ -129,13 +129,13 @@ private:
             {"TEXTCLEAN_CLOCK", &TAtoms::clock},
         }};
         // All requests first, then all replies: one round trip to the server.
-        std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            cookies[i] = xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(names[i].name.size()),
-                                         names[i].name.data());
+        std::array<xcb_intern_atom_cookie_t, Names.size()> cookies{};
+        for (std::size_t i = 0; i < Names.size(); ++i) {
+            cookies[i] = xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(Names[i].name.size()),
+                                         Names[i].name.data());
         }
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            atoms_.*names[i].atom = awaitReply<xcb_intern_atom_reply_t>(cookies[i].sequence)->atom;
+        for (std::size_t i = 0; i < Names.size(); ++i) {
+            atoms_.*Names[i].atom = awaitReply<xcb_intern_atom_reply_t>(cookies[i].sequence)->atom;
         }
     }
 
@@ -143,13 +143,13 @@ private:
     void awaitInput() {
         const auto left = deadline_ - TClock::now();
         if (left <= TClock::duration::zero() || xcb_connection_has_error(c_) != 0) {
-            ThrowNoAnswer();
+            throwNoAnswer();
         }
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX))) < 0 &&
             errno != EINTR) {
-            ThrowNoAnswer();
+            throwNoAnswer();
         }
     }
 
@@ -163,7 +163,7 @@ private:
             if (xcb_poll_for_reply(c_, sequence, &answer, &error) != 0) {
                 std::free(error);
                 if (answer == nullptr) {
-                    ThrowNoAnswer();
+                    throwNoAnswer();
                 }
                 return TXcbPtr<TReply>(static_cast<TReply*>(answer));
             }
@@ -177,7 +177,7 @@ private:
     TXcbPtr<xcb_generic_event_t> nextEvent() {
         for (;;) {
             if (deadline_ <= TClock::now()) {
-                ThrowNoAnswer();
+                throwNoAnswer();
             }
             if (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
                 return TXcbPtr<xcb_generic_event_t>(event);

@@ -13,12 +13,12 @@ constexpr std::string_view Utf16LeMark = "\xFF\xFE";
 constexpr std::string_view Utf16BeMark = "\xFE\xFF";
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
-char16_t unitAt(const unsigned char* bytes, TextEncoding encoding) {
+char16_t UnitAt(const unsigned char* bytes, TextEncoding encoding) {
     return encoding == TextEncoding::Utf16Le ? static_cast<char16_t>(bytes[0] | bytes[1] << 8)
                                              : static_cast<char16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-void appendCodePoint(std::string& out, std::uint32_t c) {
+void AppendCodePoint(std::string& out, std::uint32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -38,7 +38,7 @@ void appendCodePoint(std::string& out, std::uint32_t c) {
 
 // The length of the valid UTF-8 sequence at the start of `text`, or 0 when it is invalid
 // (overlong forms, surrogates and code points beyond U+10FFFF included).
-std::size_t validSequence(std::string_view text) {
+std::size_t ValidSequence(std::string_view text) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = at(0);
     if (lead < 0x80) {
@@ -71,7 +71,7 @@ std::size_t validSequence(std::string_view text) {
     return length;
 }
 
-std::string validUtf8(std::string_view text) {
+std::string ValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
@@ -84,7 +84,7 @@ std::string validUtf8(std::string_view text) {
         if (text.empty()) {
             break;
         }
-        const std::size_t length = validSequence(text);
+        const std::size_t length = ValidSequence(text);
         if (length == 0) {
             out += Replacement;
             text.remove_prefix(1);
@@ -96,17 +96,17 @@ std::string validUtf8(std::string_view text) {
     return out;
 }
 
-std::string utf16ToUtf8(std::string_view bytes, TextEncoding encoding) {
+std::string Utf16ToUtf8(std::string_view bytes, TextEncoding encoding) {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t units = bytes.size() / 2;
     for (std::size_t i = 0; i < units; ++i) {
-        const char16_t unit = unitAt(data + 2 * i, encoding);
+        const char16_t unit = UnitAt(data + 2 * i, encoding);
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-            const char16_t next = unitAt(data + 2 * (i + 1), encoding);
+            const char16_t next = UnitAt(data + 2 * (i + 1), encoding);
             if (next >= 0xDC00 && next <= 0xDFFF) {
-                appendCodePoint(out, 0x10000 + ((unit - 0xD800U) << 10) + (next - 0xDC00U));
+                AppendCodePoint(out, 0x10000 + ((unit - 0xD800U) << 10) + (next - 0xDC00U));
                 ++i;
                 continue;
             }
@@ -114,7 +114,7 @@ std::string utf16ToUtf8(std::string_view bytes, TextEncoding encoding) {
         if (unit >= 0xD800 && unit <= 0xDFFF) {
             out += Replacement;
         } else {
-            appendCodePoint(out, unit);
+            AppendCodePoint(out, unit);
         }
     }
     if (bytes.size() % 2 != 0) {
@@ -179,13 +179,13 @@ void EncodedFeed::feedUtf16(std::string_view bytes) {
     units_.reserve(bytes.size() / 2 + 1);
     if (hasOdd_) {
         const char pair[2] = {odd_, bytes.front()};
-        units_ += unitAt(reinterpret_cast<const unsigned char*>(pair), encoding_);
+        units_ += UnitAt(reinterpret_cast<const unsigned char*>(pair), encoding_);
         bytes.remove_prefix(1);
         hasOdd_ = false;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        units_ += unitAt(data + i, encoding_);
+        units_ += UnitAt(data + i, encoding_);
     }
     if (bytes.size() % 2 != 0) {
         hasOdd_ = true;
@@ -215,7 +215,7 @@ std::string DecodeToUtf8(std::string_view bytes) {
     std::size_t markLength = 0;
     const TextEncoding encoding = DetectEncoding(bytes, markLength);
     bytes.remove_prefix(markLength);
-    return encoding == TextEncoding::Utf8 ? validUtf8(bytes) : utf16ToUtf8(bytes, encoding);
+    return encoding == TextEncoding::Utf8 ? ValidUtf8(bytes) : Utf16ToUtf8(bytes, encoding);
 }
 
 } // namespace domain_extraction

@@ -57,7 +57,7 @@ TEST_P(DecodeTest, GivesValidUtf8) {
 INSTANTIATE_TEST_SUITE_P(Files, DecodeTest, ::testing::ValuesIn(kDecodeCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-std::string namesOf(std::string_view bytes, std::size_t piece) {
+std::string NamesOf(std::string_view bytes, std::size_t piece) {
     DomainCollector collector;
     EncodedFeed feed(collector);
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
@@ -67,7 +67,7 @@ std::string namesOf(std::string_view bytes, std::size_t piece) {
     return std::string(collector.joined());
 }
 
-std::string utf16Le(std::string_view ascii) {
+std::string Utf16Le(std::string_view ascii) {
     std::string bytes = "\xff\xfe";
     for (const char c : ascii) {
         bytes += c;
@@ -76,7 +76,7 @@ std::string utf16Le(std::string_view ascii) {
     return bytes;
 }
 
-std::string utf16Be(std::string_view ascii) {
+std::string Utf16Be(std::string_view ascii) {
     std::string bytes = "\xfe\xff";
     for (const char c : ascii) {
         bytes += '\0';
@@ -90,18 +90,18 @@ std::string utf16Be(std::string_view ascii) {
 TEST(EncodedFeedTest, SameNamesWhateverThePieces) {
     const std::string text = "one.example, two.example\nthree.example one.example";
     const std::string expected = "one.example\ntwo.example\nthree.example\n";
-    for (const std::string& bytes : {text, "\xef\xbb\xbf" + text, utf16Le(text), utf16Be(text)}) {
+    for (const std::string& bytes : {text, "\xef\xbb\xbf" + text, Utf16Le(text), Utf16Be(text)}) {
         for (std::size_t piece = 1; piece <= 8; ++piece) {
-            EXPECT_EQ(namesOf(bytes, piece), expected) << "piece of " << piece;
+            EXPECT_EQ(NamesOf(bytes, piece), expected) << "piece of " << piece;
         }
     }
 }
 
 TEST(EncodedFeedTest, ShortInputsAndCutTokens) {
-    EXPECT_EQ(namesOf("a.b", 1), "a.b\n");
-    EXPECT_EQ(namesOf("\xff\xfe", 1), "");
+    EXPECT_EQ(NamesOf("a.b", 1), "a.b\n");
+    EXPECT_EQ(NamesOf("\xff\xfe", 1), "");
     // A lone final byte of UTF-16 spoils the token it ends.
-    EXPECT_EQ(namesOf(utf16Le("x.example y.example") + "z", 3), "x.example\n");
+    EXPECT_EQ(NamesOf(Utf16Le("x.example y.example") + "z", 3), "x.example\n");
     DomainCollector collector;
     EncodedFeed feed(collector);
     feed.feed("a.example b.example");

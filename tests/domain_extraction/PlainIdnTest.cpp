@@ -53,7 +53,8 @@ TEST(PlainIdn, EveryCharacterAgreesWithTheLibrary) {
         }
         const std::string one = utf8::utf32to8(std::u32string(1, c));
         for (const std::string& name :
-             {one + ".de", "a" + one + "1.example.com", one + one + ".x" + one + ".org"}) {
+             {one + ".de", std::string("a").append(one).append("1.example.com"),
+              std::string(one).append(one).append(".x").append(one).append(".org")}) {
             std::string ascii;
             if (plain.toAscii(name, ascii)) {
                 ++converted;

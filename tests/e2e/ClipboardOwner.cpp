@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
             const std::size_t piece = (bytes.size() + pieces - 1) / pieces;
             owner.answerIncrementally(request, bytes, piece, pieces + 1, delay);
         } else if (mode == "incr-stall") {
-            owner.answerIncrementally(request, bytes, 64 * 1024, 3, 0);
+            owner.answerIncrementally(request, bytes, std::size_t{64} * 1024, 3, 0);
         } else {
             owner.answer(request, offered, 8, bytes.data(),
                          static_cast<std::uint32_t>(bytes.size()));

@@ -54,7 +54,7 @@ inline std::string WhyNoKnownHost(const psl_ctx_t* psl, const std::string& name)
         label = form.substr(start, end - start);
         if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
             label.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
-            return name + " has a bad label '" + label + "'";
+            return std::string(name).append(" has a bad label '").append(label).append("'");
         }
         start = end + 1;
     }
