@@ -1,18 +1,69 @@
 #include "domain_extraction/DomainCollector.h"
 
-#include "ByteClass.h"
 #include "CollectorState.h"
 #include "NameSet.h"
+#include "TokenScanner.h"
 #include "domain_extraction/DomainName.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace domain_extraction {
 
-using detail::BlockMasks;
 using detail::BlockSize;
+
+namespace {
+
+/// One bit per byte of a block (bit i for byte i).
+struct BlockMasks {
+    std::uint64_t delimiter; ///< separates tokens
+    std::uint64_t dot;       ///< '.'
+    std::uint64_t bad;       ///< neither a delimiter nor allowed in a name
+};
+
+/// Classifies the n <= 64 bytes at p, with AVX2 when Wide; no bit at or past n is set.
+template <bool Wide> BlockMasks ClassifyTokens(const std::uint8_t* p, std::size_t n) noexcept {
+    using detail::IsDelimiterByte;
+    using detail::IsNameByte;
+    const detail::TokenScanner::Masks m = detail::TokenScanner::Classify<Wide>(p, n);
+    const std::uint64_t valid = n == BlockSize ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    return {m.of<IsDelimiterByte>(), m.of<detail::IsDotByte>(),
+            ~(m.of<IsDelimiterByte>() | m.of<IsNameByte>()) & valid};
+}
+
+/// The masks of the blocks in view while the scan is at the one at `base`.
+struct BlockView {
+    std::size_t base;
+    BlockMasks previous;
+    BlockMasks now;
+    BlockMasks next;
+};
+
+constexpr std::uint64_t Below(unsigned bit) noexcept {
+    return bit >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bit) - 1;
+}
+
+constexpr std::uint64_t FromBit(unsigned bit) noexcept {
+    return ~Below(bit);
+}
+
+/// The dots of a block to visit. After a token that ran past the previous block
+/// (`pendingSkip`), only those after the block's first delimiter: the bytes before it
+/// belong to that token. The first delimiter ends the skip.
+std::uint64_t DotsToVisit(const BlockMasks& m, bool& pendingSkip) noexcept {
+    if (!pendingSkip) {
+        return m.dot;
+    }
+    if (m.delimiter == 0) {
+        return 0;
+    }
+    pendingSkip = false;
+    return m.dot & FromBit(static_cast<unsigned>(std::countr_zero(m.delimiter)));
+}
+
+} // namespace
 
 // How the engine finds names quickly, and why it agrees with IsDomainName.
 //
@@ -72,6 +123,10 @@ private:
     void keepNow(const std::uint8_t* token, std::size_t length);
     void flush();
     template <bool Wide> void scanWith(const std::uint8_t* data, std::size_t n, bool skipFirst);
+    void judgeEndedToken(const std::uint8_t* data, const BlockView& v, std::size_t start,
+                         unsigned e);
+    bool judgeOverrunningToken(const std::uint8_t* data, std::size_t n, const BlockView& v,
+                               std::size_t start);
 #if defined(DOMAIN_EXTRACTION_AVX2)
     __attribute__((target("avx2"), flatten)) void scanAvx2(const std::uint8_t* data, std::size_t n,
                                                            bool skipFirst) {
@@ -214,123 +269,111 @@ void DomainCollector::Impl::feed(const std::uint8_t* data, std::size_t n) {
 template <bool Wide>
 void DomainCollector::Impl::scanWith(const std::uint8_t* data, std::size_t n, bool skipFirst) {
     const auto classify = [data, n](std::size_t at) {
-        if (n - at < BlockSize) {
-            return detail::ClassifyPartialBlock(data + at, n - at);
-        }
-#if defined(DOMAIN_EXTRACTION_AVX2)
-        if constexpr (Wide) {
-            return detail::ClassifyBlockAvx2(data + at);
-        }
-#endif
-        return detail::ClassifyBlock(data + at);
+        return at < n ? ClassifyTokens<Wide>(data + at, std::min(BlockSize, n - at))
+                      : BlockMasks{0, 0, 0};
     };
-    const auto below = [](unsigned bit) { return (std::uint64_t{1} << bit) - 1; };
-    const auto fromBit = [](unsigned bit) { return ~((std::uint64_t{1} << bit) - 1); };
     // Position of the last delimiter seen, plus one (0: none yet in this piece).
     std::size_t tokenStart = 0;
     bool sawDelimiter = false;
     bool pendingSkip = skipFirst; // drop the dots before the next delimiter
-
-    // Three blocks in view: a token of this block that starts in the previous one, or
-    // ends in the next one, is judged by their masks too.
-    BlockMasks previous{0, 0, 0};
-    BlockMasks m = classify(0);
-    for (std::size_t base = 0; base < n; base += BlockSize) {
-        const std::size_t blockLength = n - base < BlockSize ? n - base : BlockSize;
-        const bool haveNext = base + BlockSize < n;
-        const BlockMasks next = haveNext ? classify(base + BlockSize) : BlockMasks{0, 0, 0};
-        std::uint64_t dots = m.dot;
-        if (pendingSkip && dots != 0) {
-            if (m.delimiter == 0) {
-                dots = 0;
-            } else {
-                dots &= fromBit(static_cast<unsigned>(std::countr_zero(m.delimiter)));
-                pendingSkip = false;
-            }
-        } else if (pendingSkip && m.delimiter != 0) {
-            pendingSkip = false;
-        }
-        const std::uint64_t doubleDots = m.dot & (m.dot >> 1);
-
+    BlockView v{0, {0, 0, 0}, classify(0), {0, 0, 0}};
+    for (; v.base < n; v.base += BlockSize) {
+        v.next = classify(v.base + BlockSize);
+        std::uint64_t dots = DotsToVisit(v.now, pendingSkip);
         while (dots != 0) {
-            const unsigned p = static_cast<unsigned>(std::countr_zero(dots));
-            const std::uint64_t before = m.delimiter & below(p);
-            const std::uint64_t after = m.delimiter & ~((std::uint64_t{2} << p) - 1);
+            const auto p = static_cast<unsigned>(std::countr_zero(dots));
+            const std::uint64_t before = v.now.delimiter & Below(p);
+            const std::uint64_t after = v.now.delimiter & FromBit(p + 1);
             const std::size_t start =
-                before != 0 ? base + 64 - static_cast<std::size_t>(std::countl_zero(before))
+                before != 0 ? v.base + 64 - static_cast<std::size_t>(std::countl_zero(before))
                             : tokenStart;
-            // The token starts in this block (maybe right at its start, after a delimiter
-            // that ended the previous block).
-            const bool startsHere = start >= base;
             if (after != 0) {
                 const auto e = static_cast<unsigned>(std::countr_zero(after));
-                dots &= fromBit(e);
-                if (startsHere) {
-                    // The whole token lies in this block.
-                    const auto s = static_cast<unsigned>(start - base);
-                    const std::uint64_t span = below(e) & fromBit(s);
-                    if ((m.bad & span) == 0 && (doubleDots & span) == 0) {
-                        keep(data + start, e - s);
-                    }
-                } else if (base != 0 && start >= base - BlockSize) {
-                    // It starts in the previous block, in a part without dots (a dot
-                    // there would have dealt with the token already).
-                    const auto s = static_cast<unsigned>(start - (base - BlockSize));
-                    const std::size_t length = BlockSize - s + e;
-                    if (length <= Limit && (previous.bad & fromBit(s)) == 0 &&
-                        (m.bad & below(e)) == 0 && (doubleDots & below(e)) == 0) {
-                        keep(data + start, length);
-                    }
-                } else if (Acceptable(data + start, base + e - start)) {
-                    keep(data + start, base + e - start);
-                }
+                dots &= FromBit(e);
+                judgeEndedToken(data, v, start, e);
                 continue;
             }
-            // The token goes on past this block.
-            dots = 0;
+            // The token goes on past this block: whatever becomes of it, the next block's
+            // dots before its first delimiter are its own.
             pendingSkip = true;
-            if (startsHere && next.delimiter != 0) {
-                // It ends in the next block.
-                const auto s = static_cast<unsigned>(start - base);
-                const auto e = static_cast<unsigned>(std::countr_zero(next.delimiter));
-                const std::size_t length = BlockSize - s + e;
-                const std::uint64_t nextDoubleDots = next.dot & (next.dot >> 1);
-                if (length <= Limit && (m.bad & fromBit(s)) == 0 && (next.bad & below(e)) == 0 &&
-                    (doubleDots & fromBit(s)) == 0 && (nextDoubleDots & below(e)) == 0 &&
-                    ((m.dot >> 63) & next.dot & 1) == 0) {
-                    keep(data + start, length);
-                }
-                break;
-            }
-            // Rarely: a token longer than a block, or one that reaches the end of the piece.
-            const std::size_t stop = start + Limit + 1 < n ? start + Limit + 1 : n;
-            std::size_t e = base + blockLength;
-            while (e < stop && !detail::IsDelimiterByte(data[e])) {
-                ++e;
-            }
-            if (e < stop) {
-                if (Acceptable(data + start, e - start)) {
-                    keep(data + start, e - start);
-                }
-            } else if (stop == n && n - start <= Limit) {
-                // The piece's last token, unfinished: the next piece or end() judges it.
-                leave(data, n, start);
+            if (!judgeOverrunningToken(data, n, v, start)) {
                 return;
             }
+            break;
         }
-        if (m.delimiter != 0) {
-            tokenStart = base + 64 - static_cast<std::size_t>(std::countl_zero(m.delimiter));
+        if (v.now.delimiter != 0) {
+            tokenStart = v.base + 64 - static_cast<std::size_t>(std::countl_zero(v.now.delimiter));
             sawDelimiter = true;
         }
-        previous = m;
-        m = next;
+        v.previous = v.now;
+        v.now = v.next;
     }
-
     if (skipFirst && !sawDelimiter) {
         skipping = true; // the skipped token goes on
         return;
     }
     leave(data, n, tokenStart);
+}
+
+// A token with a dot in the block at v.base, from `start` up to the delimiter at bit e.
+void DomainCollector::Impl::judgeEndedToken(const std::uint8_t* data, const BlockView& v,
+                                            std::size_t start, unsigned e) {
+    const std::uint64_t doubleDots = v.now.dot & (v.now.dot >> 1);
+    if (start >= v.base) {
+        // The whole token lies in this block (maybe right at its start).
+        const auto s = static_cast<unsigned>(start - v.base);
+        const std::uint64_t span = Below(e) & FromBit(s);
+        if ((v.now.bad & span) == 0 && (doubleDots & span) == 0) {
+            keep(data + start, e - s);
+        }
+    } else if (v.base != 0 && start >= v.base - BlockSize) {
+        // It starts in the previous block, in a part without dots (a dot there would
+        // have dealt with the token already).
+        const auto s = static_cast<unsigned>(start - (v.base - BlockSize));
+        const std::size_t length = BlockSize - s + e;
+        if (length <= Limit && (v.previous.bad & FromBit(s)) == 0 &&
+            (v.now.bad & Below(e)) == 0 && (doubleDots & Below(e)) == 0) {
+            keep(data + start, length);
+        }
+    } else if (Acceptable(data + start, v.base + e - start)) {
+        keep(data + start, v.base + e - start);
+    }
+}
+
+// A token with a dot in the block at v.base that goes on past it. Returns false when it
+// reaches the end of the piece and is left in the carry: the scan of the piece is over.
+bool DomainCollector::Impl::judgeOverrunningToken(const std::uint8_t* data, std::size_t n,
+                                                  const BlockView& v, std::size_t start) {
+    if (start >= v.base && v.base + BlockSize < n && v.next.delimiter != 0) {
+        // It ends in the next block.
+        const auto s = static_cast<unsigned>(start - v.base);
+        const auto e = static_cast<unsigned>(std::countr_zero(v.next.delimiter));
+        const std::size_t length = BlockSize - s + e;
+        const std::uint64_t doubleDots = v.now.dot & (v.now.dot >> 1);
+        const std::uint64_t nextDoubleDots = v.next.dot & (v.next.dot >> 1);
+        if (length <= Limit && (v.now.bad & FromBit(s)) == 0 && (v.next.bad & Below(e)) == 0 &&
+            (doubleDots & FromBit(s)) == 0 && (nextDoubleDots & Below(e)) == 0 &&
+            ((v.now.dot >> 63) & v.next.dot & 1) == 0) {
+            keep(data + start, length);
+        }
+        return true;
+    }
+    // Rarely: a token longer than a block, or one that reaches the end of the piece.
+    const std::size_t stop = start + Limit + 1 < n ? start + Limit + 1 : n;
+    std::size_t e = std::min(v.base + BlockSize, n);
+    while (e < stop && !detail::IsDelimiterByte(data[e])) {
+        ++e;
+    }
+    if (e < stop) {
+        if (Acceptable(data + start, e - start)) {
+            keep(data + start, e - start);
+        }
+    } else if (stop == n && n - start <= Limit) {
+        // The piece's last token, unfinished: the next piece or end() judges it.
+        leave(data, n, start);
+        return false;
+    }
+    return true;
 }
 
 // Carries the piece's last token, from tokenStart to the end, or skips it when too long.

@@ -4,7 +4,7 @@
 #include "TempDir.h"
 #include "domain_extraction/DomainCollector.h"
 #if TEXTCLEAN_WEB_NAMES
-#include "FileExtensions.h"
+#include "WebRules.h"
 #endif
 
 #include <algorithm>

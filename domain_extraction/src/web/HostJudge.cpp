@@ -1,8 +1,7 @@
 #include "HostJudge.h"
 
-#include "../ByteClass.h"
 #include "../Unaligned.h"
-#include "FileExtensions.h"
+#include "WebRules.h"
 
 #include <algorithm>
 #include <array>
@@ -18,29 +17,34 @@
 namespace domain_extraction::detail {
 namespace {
 
+/// One bit per byte of a short name (bit i for byte i).
+struct NameMasks {
+    std::uint64_t dot;
+    std::uint64_t hyphen;
+    std::uint64_t digit;
+    std::uint64_t upper; ///< an uppercase ASCII letter
+    std::uint64_t host;  ///< a letter, a digit, '-' or '.'
+    std::uint64_t high;  ///< 0x80 or more
+};
+
+/// Classifies the `size` bytes (3 to 64) at p and writes them to `lowered` with their
+/// ASCII letters in lowercase (see ByteScanner::Lowered).
+NameMasks ClassifyName(const char* p, std::size_t size, char* lowered) noexcept {
+    std::uint64_t upper = 0;
+    const NameScanner::Masks m = NameScanner::Lowered(p, size, lowered, upper);
+    const std::uint64_t dot = m.of<IsDotByte>();
+    const std::uint64_t hyphen = m.of<IsHyphenByte>();
+    const std::uint64_t digit = m.of<IsAsciiDigit>();
+    return {dot, hyphen, digit, upper, m.of<IsAsciiLower>() | digit | dot | hyphen,
+            m.of<IsHighByte>()};
+}
+
 /// Longer candidates cannot be hosts (253 characters, each at most 4 bytes in UTF-8).
 constexpr std::size_t MaxCandidateBytes = 1024;
 /// The caches start afresh past this many entries, so that memory stays bounded.
 constexpr std::size_t MaxCacheEntries = std::size_t{1} << 16;
 
 constexpr int SuffixFlags = PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE;
-
-/// Labels that, second to last before such an ending, make a name a file name
-/// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in).
-constexpr std::string_view FileLikeLabels[] = {
-    "ac",   "am",        "bat",  "c",       "cc",       "cfg",      "conf",    "config",
-    "cpp",  "css",       "csv",  "default", "desktop",  "dirs",     "docs",    "examples",
-    "gz",   "h",         "hh",   "hpp",     "html",     "in",       "ini",     "install",
-    "java", "js",        "json", "links",   "local",    "manpages", "md",      "mk",
-    "pc",   "pl",        "pm",   "po",      "postinst", "postrm",   "preinst", "prerm",
-    "py",   "rb",        "rs",   "service", "sh",       "socket",   "sql",     "symbols",
-    "tar",  "templates", "tex",  "timer",   "triggers", "ts",       "txt",     "xml",
-    "yaml", "yml",       "zip"};
-
-template <std::size_t N>
-bool Contains(const std::string_view (&items)[N], std::string_view item) noexcept {
-    return std::find(std::begin(items), std::end(items), item) != std::end(items);
-}
 
 struct FreeString {
     void operator()(char* p) const noexcept { std::free(p); }
@@ -56,107 +60,6 @@ std::uint64_t LabelKey(std::string_view label) noexcept {
     }
     return key;
 }
-
-/// One bit per byte of a short name (bit i for byte i).
-struct NameMasks {
-    std::uint64_t dot = 0;
-    std::uint64_t hyphen = 0;
-    std::uint64_t digit = 0;
-    std::uint64_t upper = 0; ///< an uppercase ASCII letter
-    std::uint64_t host = 0;  ///< a letter, a digit, '-' or '.'
-    std::uint64_t high = 0;  ///< 0x80 or more
-};
-
-#if defined(DOMAIN_EXTRACTION_SSE2)
-
-inline __m128i InRange(__m128i x, char first, char last) noexcept {
-    const __m128i offset = _mm_sub_epi8(x, _mm_set1_epi8(first));
-    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(last - first))),
-                          offset);
-}
-
-inline std::uint64_t Bits16(__m128i x) noexcept {
-    return static_cast<unsigned>(_mm_movemask_epi8(x));
-}
-
-/// The 16 bytes at p[at, at + 16) where they are all in the name of `size` bytes (size >= 3).
-/// Else, when at is 0, the name's bytes with zero past them; else the last 16 bytes of the
-/// name. Reads only the name's bytes, where they lie: copied into a padded buffer first,
-/// a 16-byte load would wait for the copy's narrower stores.
-inline __m128i LoadChunk(const char* p, std::size_t at, std::size_t size) noexcept {
-    if (at + 16 <= size) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    }
-    if (size >= 16) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
-    }
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    if (size >= 8) {
-        low = Load64(p);
-        high = size > 8 ? Load64(p + size - 8) >> (8 * (16 - size)) : 0;
-    } else if (size >= 4) {
-        low = Load32(p) | Load32(p + size - 4) << (8 * (size - 4));
-    } else {
-        for (std::size_t i = 0; i < size; ++i) {
-            low |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-        }
-    }
-    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
-}
-
-/// Classifies the `size` bytes (3 to 64) at p and writes them to `lowered` with their
-/// ASCII letters in lowercase, and zeros after them up to the 16th byte; `lowered` has
-/// room for 64 bytes.
-NameMasks ClassifyName(const char* p, std::size_t size, char* lowered) noexcept {
-    NameMasks m;
-    for (std::size_t at = 0; at < size; at += 16) {
-        // The last chunk may start before `at`: its first bits are dropped.
-        const std::size_t from = at + 16 <= size || size < 16 ? at : size - 16;
-        const auto unseen = static_cast<unsigned>(at - from);
-        __m128i x = LoadChunk(p, at, size);
-        const __m128i upper = InRange(x, 'A', 'Z');
-        x = _mm_or_si128(x, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lowered + from), x);
-        const __m128i digit = InRange(x, '0', '9');
-        const __m128i dot = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
-        const __m128i hyphen = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
-        const __m128i host =
-            _mm_or_si128(_mm_or_si128(InRange(x, 'a', 'z'), digit), _mm_or_si128(dot, hyphen));
-        const auto bits = [unseen, at](__m128i v) { return Bits16(v) >> unseen << at; };
-        m.dot |= bits(dot);
-        m.hyphen |= bits(hyphen);
-        m.digit |= bits(digit);
-        m.upper |= bits(upper);
-        m.host |= bits(host);
-        m.high |= bits(x);
-    }
-    return m;
-}
-
-#else
-
-NameMasks ClassifyName(const char* p, std::size_t size, char* out) noexcept {
-    NameMasks m;
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
-        const bool upper = c >= 'A' && c <= 'Z';
-        const auto lowered = static_cast<unsigned char>(upper ? c + 32 : c);
-        out[i] = static_cast<char>(lowered);
-        const bool digit = c >= '0' && c <= '9';
-        const bool letter = lowered >= 'a' && lowered <= 'z';
-        m.dot |= std::uint64_t{c == '.'} << i;
-        m.hyphen |= std::uint64_t{c == '-'} << i;
-        m.digit |= std::uint64_t{digit} << i;
-        m.upper |= std::uint64_t{upper} << i;
-        m.host |= std::uint64_t{letter || digit || c == '.' || c == '-'} << i;
-        m.high |= std::uint64_t{c >= 0x80} << i;
-    }
-    std::fill(out + size, out + std::max<std::size_t>(size, 16), '\0');
-    return m;
-}
-
-#endif
 
 } // namespace
 
@@ -224,7 +127,7 @@ HostJudge::TopLevel HostJudge::judgeTopLevel(std::string_view label) {
     if (psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0) {
         return Unknown;
     }
-    return Contains(FileExtensionTopLevels, label) ? KnownFileExtension : Known;
+    return IsFileExtensionTopLevel(label) ? KnownFileExtension : Known;
 }
 
 HostJudge::TopLevel HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
@@ -262,8 +165,7 @@ HostJudge::TopLevel HostJudge::ending(std::string_view name) {
     const std::size_t lastDot = name.rfind('.');
     const std::string_view label = name.substr(lastDot + 1);
     const TopLevel last = topLevel(label);
-    const bool countryShape = label.size() == 2 && label[0] >= 'a' && label[1] >= 'a';
-    if (last != Unknown || !countryShape || lastDot == 0 || lastDot == std::string_view::npos) {
+    if (last != Unknown || !HasCountryCodeShape(label) || lastDot == 0 || lastDot == std::string_view::npos) {
         return last;
     }
     // A few country domains are known only through the names below them (co.za, org.za).
@@ -309,9 +211,7 @@ bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
     }
     const std::size_t secondDot = ascii.rfind('.', lastDot - 1);
     const std::string_view second = ascii.substr(secondDot + 1, lastDot - secondDot - 1);
-    const bool fileLike = (second.size() == 1 && second[0] >= '0' && second[0] <= '9') ||
-                          Contains(FileLikeLabels, second);
-    if (!fileLike) {
+    if (!IsFileLikeLabel(second)) {
         return false;
     }
     // iitb.ac.in is a host: there "ac.in" is the ending.
@@ -471,7 +371,7 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         unicodeForm = verdict.unicode;
         suffix = ending(asciiForm);
     }
-    if (evidence == Evidence::Bare && !asciiForm.starts_with("www.") &&
+    if (MayBeTakenForAFile(asciiForm, evidence == Evidence::Address) &&
         looksLikeFileName(asciiForm, suffix)) {
         return TakenForAFileName;
     }
@@ -519,13 +419,13 @@ HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence ev
     } else {
         suffix = topLevel(label);
     }
-    if (suffix == Unknown && label.size() == 2 && label[0] >= 'a' && label[1] >= 'a') {
+    if (suffix == Unknown && HasCountryCodeShape(label)) {
         suffix = ending(name); // perhaps known through its last two labels
     }
     if (suffix == Unknown) {
         return Rejected;
     }
-    if (evidence == Evidence::Bare && suffix == KnownFileExtension && !name.starts_with("www.") &&
+    if (suffix == KnownFileExtension && MayBeTakenForAFile(name, evidence == Evidence::Address) &&
         looksLikeFileName(name, suffix)) {
         return TakenForAFileName;
     }

@@ -1,6 +1,6 @@
-#include "../ByteClass.h"
 #include "../CollectorState.h"
 #include "HostJudge.h"
+#include "WebRules.h"
 #include "WordReader.h"
 #include "domain_extraction/WebNames.h"
 
@@ -16,172 +16,25 @@ namespace {
 /// read as it comes, so that memory stays bounded whatever the words.
 constexpr std::size_t MaxHeldBytes = 4096;
 
-constexpr bool IsWordEndByte(std::uint8_t b) noexcept {
-    return detail::WordEnds[b];
-}
-
-/// Bytes without which a word holds no dot, so no host: '.', the openers of defanged dots
-/// and the lead bytes of the ideographic and full-width full stops.
-constexpr bool IsDotMakerByte(std::uint8_t b) noexcept {
-    return b == '.' || b == '[' || b == '(' || b == '{' || b == 0xE3 || b == 0xEF;
-}
-
-constexpr bool IsPlainByte(std::uint8_t b) noexcept {
-    return detail::NameOrDot[b];
-}
+using detail::IsBareNameByte;
+using detail::IsDotMakerByte;
+using detail::IsHighByte;
+using detail::IsWordEndByte;
 
 /// One bit per byte of a block of up to 64 bytes (bit i for byte i).
 struct WordMasks {
     std::uint64_t end;   ///< ends a word
     std::uint64_t maker; ///< a dot maker
-    std::uint64_t plain; ///< a name character or '.'
+    std::uint64_t plain; ///< a bare-name byte
     std::uint64_t dot;   ///< '.'
     std::uint64_t high;  ///< 0x80 or more: part of a non-ASCII character
 };
 
-#if defined(DOMAIN_EXTRACTION_SSE2)
-
-constexpr detail::ByteRuns WordEndRuns = detail::RunsOf(IsWordEndByte);
-constexpr detail::ByteRuns DotMakerRuns = detail::RunsOf(IsDotMakerByte);
-constexpr detail::ByteRuns PlainRuns = detail::RunsOf(IsPlainByte);
-static_assert(WordEndRuns.count <= std::size(detail::ByteRuns{}.runs) &&
-                  DotMakerRuns.count <= std::size(detail::ByteRuns{}.runs) &&
-                  PlainRuns.count <= std::size(detail::ByteRuns{}.runs),
-              "the word rules need more runs than ByteRuns holds");
-
-template <const detail::ByteRuns& Runs> unsigned Mask16(__m128i x) noexcept {
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(detail::InRuns<Runs>(x, std::make_index_sequence<Runs.count>())));
-}
-
-/// Classifies the 64 bytes at p (all of them must be readable).
-WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
-    WordMasks m{0, 0, 0, 0, 0};
-    for (unsigned i = 0; i < 4; ++i) {
-        const __m128i x =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::size_t{16} * i));
-        const unsigned shift = 16 * i;
-        m.end |= std::uint64_t{Mask16<WordEndRuns>(x)} << shift;
-        m.maker |= std::uint64_t{Mask16<DotMakerRuns>(x)} << shift;
-        m.plain |= std::uint64_t{Mask16<PlainRuns>(x)} << shift;
-        m.high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(x))} << shift;
-        m.dot |= std::uint64_t{static_cast<unsigned>(
-                     _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))))}
-                 << shift;
-    }
-    return m;
-}
-
-#else
-
-WordMasks ClassifyWords(const std::uint8_t* p) noexcept {
-    WordMasks m{0, 0, 0, 0, 0};
-    for (unsigned i = 0; i < detail::BlockSize; ++i) {
-        m.end |= std::uint64_t{IsWordEndByte(p[i])} << i;
-        m.maker |= std::uint64_t{IsDotMakerByte(p[i])} << i;
-        m.plain |= std::uint64_t{IsPlainByte(p[i])} << i;
-        m.dot |= std::uint64_t{p[i] == '.'} << i;
-        m.high |= std::uint64_t{p[i] >= 0x80} << i;
-    }
-    return m;
-}
-
-#endif
-
-#if defined(DOMAIN_EXTRACTION_AVX2)
-
-/// The word classes as nibble tables (see detail::NibbleTables): word ends and dot makers
-/// in one pair, name characters in another.
-struct WordNibbles {
-    detail::NibbleTables endsAndMakers;
-    std::uint8_t endBits = 0;
-    std::uint8_t makerBits = 0;
-    detail::NibbleTables plain;
-    std::uint8_t plainBits = 0;
-};
-
-constexpr WordNibbles MakeWordNibbles() {
-    WordNibbles t;
-    t.endBits = detail::AddNibbleClass(t.endsAndMakers, IsWordEndByte);
-    t.makerBits = detail::AddNibbleClass(t.endsAndMakers, IsDotMakerByte);
-    t.plainBits = detail::AddNibbleClass(t.plain, IsPlainByte);
-    return t;
-}
-
-constexpr WordNibbles Nibbles = MakeWordNibbles();
-static_assert(Nibbles.endsAndMakers.bitsUsed <= 8 && Nibbles.plain.bitsUsed <= 8,
-              "the word rules need more than the 8 bits of one table pair");
-
-constexpr bool WordNibblesFollowTheRules() {
-    for (unsigned b = 0; b < 256; ++b) {
-        const unsigned c = Nibbles.endsAndMakers.low[b & 15] & Nibbles.endsAndMakers.high[b >> 4];
-        const unsigned n = Nibbles.plain.low[b & 15] & Nibbles.plain.high[b >> 4];
-        const auto byte = static_cast<std::uint8_t>(b);
-        if (((c & Nibbles.endBits) != 0) != IsWordEndByte(byte) ||
-            ((c & Nibbles.makerBits) != 0) != IsDotMakerByte(byte) ||
-            ((n & Nibbles.plainBits) != 0) != IsPlainByte(byte)) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(WordNibblesFollowTheRules());
-
-/// The bytes of x whose classes, looked up in the table pair, share a bit with `bits`.
-__attribute__((target("avx2"))) inline std::uint64_t
-InClass(__m256i x, const detail::NibbleTables& t, std::uint8_t bits) noexcept {
-    const __m256i low =
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.low)));
-    const __m256i high =
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.high)));
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i c = _mm256_and_si256(
-        _mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble)),
-        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)));
-    const __m256i none = _mm256_cmpeq_epi8(
-        _mm256_and_si256(c, _mm256_set1_epi8(static_cast<char>(bits))), _mm256_setzero_si256());
-    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
-}
-
-/// The same masks with AVX2.
-__attribute__((target("avx2"))) inline WordMasks ClassifyWordsAvx2(const std::uint8_t* p) noexcept {
-    WordMasks m{0, 0, 0, 0, 0};
-    for (unsigned half = 0; half < 2; ++half) {
-        const __m256i x =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + std::size_t{32} * half));
-        const unsigned shift = 32 * half;
-        m.end |= InClass(x, Nibbles.endsAndMakers, Nibbles.endBits) << shift;
-        m.maker |= InClass(x, Nibbles.endsAndMakers, Nibbles.makerBits) << shift;
-        m.plain |= InClass(x, Nibbles.plain, Nibbles.plainBits) << shift;
-        m.high |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(x))} << shift;
-    }
-    m.dot = m.maker & m.plain; // '.' is the only dot maker that names hold
-    return m;
-}
-
-#endif
-
 /// Classifies the n <= 64 bytes at p; the masks hold no bit at or past n.
 template <bool Wide> WordMasks ClassifyWords(const std::uint8_t* p, std::size_t n) noexcept {
-    std::uint8_t block[detail::BlockSize] = {};
-    if (n != detail::BlockSize) {
-        std::copy(p, p + n, block);
-        p = block;
-    }
-#if defined(DOMAIN_EXTRACTION_AVX2)
-    WordMasks m = Wide ? ClassifyWordsAvx2(p) : ClassifyWords(p);
-#else
-    WordMasks m = ClassifyWords(p);
-#endif
-    if (n != detail::BlockSize) {
-        const std::uint64_t valid = (std::uint64_t{1} << n) - 1;
-        m.end &= valid;
-        m.maker &= valid;
-        m.plain &= valid;
-        m.dot &= valid;
-        m.high &= valid;
-    }
-    return m;
+    const detail::WordScanner::Masks m = detail::WordScanner::Classify<Wide>(p, n);
+    return {m.of<IsWordEndByte>(), m.of<IsDotMakerByte>(), m.of<IsBareNameByte>(),
+            m.of<IsDotMakerByte>() & m.of<IsBareNameByte>(), m.of<IsHighByte>()};
 }
 
 /// The first byte in p[from, size) that ends a word, or `size`.
@@ -337,23 +190,16 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             judge.consider(View(block + first + 1, e - first - 1), detail::Evidence::Address);
             return true;
         }
-        const auto isLetter = [](std::uint8_t b) {
-            return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
-        };
-        constexpr unsigned MaxSchemeBytes = 16;
         const unsigned host = first + 3;
-        if (first == s || first - s > MaxSchemeBytes || !isLetter(block[s]) || host >= e ||
-            block[first] != ':' || block[first + 1] != '/' || block[first + 2] != '/') {
+        if (host >= e || block[first] != ':' || block[first + 1] != '/' ||
+            block[first + 2] != '/' || !detail::IsSchemeOfBareNameBytes(View(block + s, first - s))) {
             return false;
         }
         const std::uint64_t afterHost = marks & Bits(host, e);
         const unsigned hostEnd =
             afterHost != 0 ? static_cast<unsigned>(std::countr_zero(afterHost)) : e;
-        const auto isPath = [](std::uint8_t b) {
-            return b == '/' || b == '\\' || b == '?' || b == '#';
-        };
         // A non-ASCII character in the path may be a space that starts another word.
-        if (hostEnd == host || (hostEnd < e && !isPath(block[hostEnd])) ||
+        if (hostEnd == host || (hostEnd < e && !detail::IsPathByte(block[hostEnd])) ||
             (m.high & Bits(hostEnd, e)) != 0) {
             return false;
         }
@@ -367,7 +213,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
                      unsigned e, std::size_t size) {
         const std::uint64_t span = Bits(s, e);
         // Words such as "[" or "(x)" skip the reader: a run of "[ " went from 62 to 330 MB/s.
-        if (e - s < detail::ShortestSpelledDot && ((m.dot | m.high) & span) == 0) {
+        if (e - s < detail::ShortestSpelledDot() && ((m.dot | m.high) & span) == 0) {
             return;
         }
         const std::uint64_t inner = e - s > 2 ? Bits(s + 1, e - 1) : 0;
@@ -392,7 +238,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             end - start > 2 && std::find(p + start + 1, p + end - 1, '.') != p + end - 1;
         const auto* const firstMaker = std::find_if(p + start, p + end, IsDotMakerByte);
         word(p, start, end, size,
-             {std::all_of(p + start, p + end, IsPlainByte), innerDot,
+             {std::all_of(p + start, p + end, IsBareNameByte), innerDot,
               firstMaker == p + end - 1 && *firstMaker == '.'});
     }
 

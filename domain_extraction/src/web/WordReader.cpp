@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <unistr.h>
 
 namespace domain_extraction::detail {
 namespace {
@@ -10,38 +11,12 @@ namespace {
 /// A run of name characters longer than this is no host (253 characters of up to 4 bytes).
 constexpr std::size_t MaxSegmentBytes = 1024;
 
-struct Defang {
-    std::string_view hidden;
-    std::string_view meant;
-};
-constexpr std::array<Defang, 9> Defangs = {{{"[.]", "."},
-                                            {"(.)", "."},
-                                            {"{.}", "."},
-                                            {"[dot]", "."},
-                                            {"(dot)", "."},
-                                            {"{dot}", "."},
-                                            {"[:]", ":"},
-                                            {"[://]", "://"},
-                                            {"[@]", "@"}}};
-
 constexpr char Lower(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-constexpr bool SpelledDotsAreAtLeast(std::size_t bytes) {
-    for (const Defang& d : Defangs) {
-        if (d.meant == "." && d.hidden.find('.') == std::string_view::npos &&
-            d.hidden.size() < bytes) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(SpelledDotsAreAtLeast(ShortestSpelledDot));
-
 /// One bit per defanged form, bit i for Defangs[i].
 using FormSet = std::uint16_t;
-static_assert(Defangs.size() <= 16);
 constexpr std::size_t MaxHiddenBytes = 6;
 constexpr FormSet AllForms = (FormSet{1} << Defangs.size()) - 1;
 
@@ -73,55 +48,6 @@ constexpr std::array<FormSet, MaxHiddenBytes + 1> MakeFormsOfLength() {
 }
 constexpr auto FormsOfLength = MakeFormsOfLength();
 
-bool IsPathByte(char c) noexcept {
-    return c == '/' || c == '\\' || c == '?' || c == '#';
-}
-
-bool IsSchemeLike(std::string_view segment) noexcept {
-    if (segment.empty() ||
-        !((segment[0] >= 'a' && segment[0] <= 'z') || (segment[0] >= 'A' && segment[0] <= 'Z'))) {
-        return false;
-    }
-    for (const char c : segment) {
-        if (!NameOrDot[static_cast<unsigned char>(c)]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-enum class CodePointKind { Name, Dot, Space, Punctuation };
-
-bool InRange(std::uint32_t c, std::uint32_t first, std::uint32_t last) noexcept {
-    return c >= first && c <= last;
-}
-
-/// How a non-ASCII character reads between names: full stops that name-processing maps to
-/// '.', spaces, and punctuation, quotes, symbols and emoji; the rest may be part of a name.
-CodePointKind Classify(std::uint32_t c) noexcept {
-    if (c == 0x3002 || c == 0xFF0E || c == 0xFF61) {
-        return CodePointKind::Dot;
-    }
-    if (c == 0x85 || c == 0xA0 || c == 0x1680 || InRange(c, 0x2000, 0x200B) || c == 0x2028 ||
-        c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF) {
-        return CodePointKind::Space;
-    }
-    if (InRange(c, 0xA1, 0xBF)) {
-        // Except ª ² ³ µ ¹ º ¼ ½ ¾, which name-processing maps to letters and digits.
-        const bool letterLike = c == 0xAA || c == 0xB2 || c == 0xB3 || c == 0xB5 || c == 0xB9 ||
-                                c == 0xBA || InRange(c, 0xBC, 0xBE);
-        return letterLike ? CodePointKind::Name : CodePointKind::Punctuation;
-    }
-    if (c == 0xD7 || c == 0xF7 || InRange(c, 0x2010, 0x205E) || InRange(c, 0x2190, 0x23FF) ||
-        InRange(c, 0x25A0, 0x27BF) || InRange(c, 0x2E00, 0x2E7F) || c == 0x3001 || c == 0x3003 ||
-        InRange(c, 0x3008, 0x3011) || InRange(c, 0x3014, 0x301F) || InRange(c, 0xFE10, 0xFE19) ||
-        InRange(c, 0xFE30, 0xFE6B) || InRange(c, 0xFF01, 0xFF0F) || InRange(c, 0xFF1A, 0xFF20) ||
-        InRange(c, 0xFF3B, 0xFF40) || InRange(c, 0xFF5B, 0xFF65) || InRange(c, 0x1F000, 0x1FAFF)) {
-        return CodePointKind::Punctuation;
-    }
-    return CodePointKind::Name;
-}
-
 } // namespace
 
 std::size_t WordReader::feed(std::string_view bytes) {
@@ -129,11 +55,11 @@ std::size_t WordReader::feed(std::string_view bytes) {
     const char* p = begin;
     const char* const end = p + bytes.size();
     while (p < end) {
-        if (pendingSize_ == 0 && partialNeed_ == 0) {
+        if (pendingSize_ == 0 && partialSize_ == 0) {
             if (context_ == Context::Path) {
                 // Only a Unicode space, which ends the word, matters in a path.
                 while (p < end && static_cast<unsigned char>(*p) < 0x80 &&
-                       !IsWordEnd(static_cast<unsigned char>(*p))) {
+                       !WordEnds[static_cast<unsigned char>(*p)]) {
                     ++p;
                 }
                 if (p == end) {
@@ -142,7 +68,7 @@ std::size_t WordReader::feed(std::string_view bytes) {
             } else {
                 // Runs of ASCII name characters and dots, the bulk of any name, at once.
                 const char* const run = p;
-                while (p < end && NameOrDot[static_cast<unsigned char>(*p)]) {
+                while (p < end && BareNameBytes[static_cast<unsigned char>(*p)]) {
                     ++p;
                 }
                 if (p != run) {
@@ -151,7 +77,7 @@ std::size_t WordReader::feed(std::string_view bytes) {
                 }
             }
         }
-        if (IsWordEnd(static_cast<unsigned char>(*p))) {
+        if (WordEnds[static_cast<unsigned char>(*p)]) {
             break;
         }
         defang(*p++);
@@ -244,66 +170,53 @@ void WordReader::flushPending() {
 
 void WordReader::decode(char byte) {
     const auto b = static_cast<unsigned char>(byte);
-    if (partialNeed_ > 0) {
-        if ((b & 0xC0) == 0x80) {
-            partial_[partialSize_++] = byte;
-            if (--partialNeed_ == 0) {
-                finishCodePoint();
-            }
+    if (partialSize_ > 0) {
+        partial_[partialSize_++] = byte;
+        ucs4_t c = 0;
+        const int read = u8_mbtoucr(&c, reinterpret_cast<const std::uint8_t*>(partial_.data()),
+                                    partialSize_);
+        if (read == -2) {
+            return; // incomplete still
+        }
+        if (read > 0) {
+            partialSize_ = 0;
+            codePoint(c);
             return;
         }
+        // This byte cannot go on the character: what came before spoils its name, and
+        // the byte is read afresh.
+        --partialSize_;
         flushPartial();
     }
     if (b < 0x80) {
         if (byte == '.') {
             dot();
-        } else if (NameOrDot[b]) {
+        } else if (BareNameBytes[b]) {
             nameByte(byte);
         } else {
             punctuation(byte);
         }
         return;
     }
-    partialNeed_ = b >= 0xF0 && b <= 0xF4   ? 3
-                   : b >= 0xE0 && b <= 0xEF ? 2
-                   : b >= 0xC2 && b <= 0xDF ? 1
-                                            : 0;
-    if (partialNeed_ == 0) {
+    ucs4_t c = 0;
+    if (u8_mbtoucr(&c, &b, 1) == -2) {
+        partial_[0] = byte;
+        partialSize_ = 1;
+    } else {
         nameByte(byte); // an invalid byte spoils the name it sits in
-        return;
     }
-    partial_[0] = byte;
-    partialSize_ = 1;
 }
 
 void WordReader::flushPartial() {
     if (partialSize_ > 0) {
         const std::size_t count = partialSize_;
         partialSize_ = 0;
-        partialNeed_ = 0;
         nameBytes(partial_.data(), count);
     }
 }
 
-void WordReader::finishCodePoint() {
-    const auto at = [this](std::size_t i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(partial_[i]));
-    };
-    std::uint32_t c = 0;
-    switch (partialSize_) {
-    case 2:
-        c = (at(0) & 0x1F) << 6 | (at(1) & 0x3F);
-        break;
-    case 3:
-        c = (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
-        break;
-    default:
-        c = (at(0) & 0x07) << 18 | (at(1) & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F);
-        break;
-    }
-    const std::size_t count = partialSize_;
-    partialSize_ = 0;
-    switch (Classify(c)) {
+void WordReader::codePoint(char32_t c) {
+    switch (ClassifyCodePoint(c)) {
     case CodePointKind::Dot:
         dot();
         break;
@@ -313,9 +226,12 @@ void WordReader::finishCodePoint() {
     case CodePointKind::Punctuation:
         punctuation('\x80');
         break;
-    case CodePointKind::Name:
-        nameBytes(partial_.data(), count);
+    case CodePointKind::Name: {
+        std::uint8_t bytes[4];
+        const int size = u8_uctomb(bytes, c, sizeof bytes);
+        nameBytes(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
         break;
+    }
     }
 }
 
@@ -364,7 +280,7 @@ void WordReader::punctuation(char c) {
     ++gapSize_;
     gapBeforeLast_ = gapLast_;
     gapLast_ = c;
-    if (IsPathByte(c)) {
+    if (IsPathByte(static_cast<std::uint8_t>(c))) {
         gapPath_ = true;
     } else if (c == '@') {
         gapAt_ = true;
@@ -393,10 +309,11 @@ void WordReader::endGap() {
     const bool afterScheme =
         gapSize_ == 3 && gapStart_[0] == ':' && slashes &&
         lastSegmentLength_ <= lastSegment_.size() &&
-        IsSchemeLike(std::string_view(lastSegment_.data(), lastSegmentLength_));
+        IsScheme(std::string_view(lastSegment_.data(), lastSegmentLength_));
     // "//" opens an address after a scheme, at the start of a word or after one mark
     // such as '=' or '(' ("src=//cdn.example.net/").
-    const bool afterMark = gapSize_ == 3 && !IsPathByte(gapStart_[0]) && gapStart_[0] != ':';
+    const bool afterMark = gapSize_ == 3 && !IsPathByte(static_cast<std::uint8_t>(gapStart_[0])) &&
+                           gapStart_[0] != ':';
     if (slashes && (afterScheme || afterMark || !segmentBefore_)) {
         context_ = Context::Authority;
         authorityHost_.clear();

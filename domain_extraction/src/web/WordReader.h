@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostJudge.h"
+#include "WebRules.h"
 
 #include <array>
 #include <cstddef>
@@ -19,7 +20,7 @@ public:
         : judge_(judge) {}
 
     /// Feeds the bytes of the current word up to the first byte that ends a word (see
-    /// IsWordEnd), if any; returns how many it read (all of them when none ends the word).
+    /// IsWordEndByte), if any; returns how many it read (all of them when none ends the word).
     std::size_t feed(std::string_view bytes);
     /// Ends the current word.
     void endWord();
@@ -35,7 +36,7 @@ private:
     void defang(char byte);
     void flushPending();
     void decode(char byte);
-    void finishCodePoint();
+    void codePoint(char32_t c);
     void flushPartial();
     void nameByte(char byte);
     void nameBytes(const char* bytes, std::size_t count);
@@ -54,14 +55,13 @@ private:
     std::uint16_t pendingForms_ = 0; ///< the defanged forms pending_ may still start
     std::array<char, 4> partial_{};  ///< an unfinished UTF-8 sequence
     std::size_t partialSize_ = 0;
-    std::size_t partialNeed_ = 0;
 
     Context context_ = Context::Plain;
     std::string segment_; ///< name characters and dots since the last punctuation
     bool segmentTooLong_ = false;
     bool segmentBefore_ = false; ///< this word had a segment before the current one
     /// The start of the last segment, which may name a scheme (judged only where "://" follows).
-    std::array<char, 16> lastSegment_{};
+    std::array<char, MaxSchemeBytes> lastSegment_{};
     std::size_t lastSegmentLength_ = 0;
     bool inGap_ = false; ///< punctuation since the last segment
     std::size_t gapSize_ = 0;
@@ -75,37 +75,5 @@ private:
     bool authorityHostSet_ = false;
     bool authorityPort_ = false;
 };
-
-constexpr std::array<bool, 256> MakeWordEnds() {
-    std::array<bool, 256> ends{};
-    for (std::size_t c = 0; c <= 0x20; ++c) {
-        ends[c] = true;
-    }
-    for (const char c : std::string_view("\x7F\",;<>`|")) {
-        ends[static_cast<unsigned char>(c)] = true;
-    }
-    return ends;
-}
-inline constexpr std::array<bool, 256> WordEnds = MakeWordEnds();
-
-constexpr std::array<bool, 256> MakeNameOrDot() {
-    std::array<bool, 256> table{};
-    for (std::size_t c = 0; c < 128; ++c) {
-        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                   c == '-' || c == '_' || c == '.';
-    }
-    return table;
-}
-/// ASCII letters, digits, '-', '_' and '.': a word of these alone is one bare name.
-inline constexpr std::array<bool, 256> NameOrDot = MakeNameOrDot();
-
-/// The fewest bytes of a defanged dot spelled without '.' ("[dot]"): a shorter word of
-/// ASCII bytes and no '.' holds no dot, so no host.
-inline constexpr std::size_t ShortestSpelledDot = 5;
-
-/// The ASCII bytes that end a word: blanks and control characters, and " , ; < > ` |.
-inline bool IsWordEnd(unsigned char byte) noexcept {
-    return WordEnds[byte];
-}
 
 } // namespace domain_extraction::detail

@@ -1,0 +1,218 @@
+#pragma once
+
+// The rules of the web-names mode, each once: what ends a word, which bytes can make a dot,
+// the defanged forms, schemes and paths, the file-like endings, and how a non-ASCII
+// character reads. The scanner, the word reader and the host judge all ask these; where a
+// fast path tests a rule in its own way, a static_assert or a test ties it to the rule.
+
+#include "../ByteScanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+namespace domain_extraction::detail {
+
+// ---- Words ---------------------------------------------------------------------------
+
+/// The ASCII bytes that end a word: blanks and control characters, DEL, and " , ; < > ` |.
+/// A non-ASCII space ends one too (see ReadCodePoint).
+constexpr bool IsWordEndByte(std::uint8_t b) noexcept {
+    return b <= 0x20 || b == 0x7F || std::string_view("\",;<>`|").find(static_cast<char>(b)) !=
+                                         std::string_view::npos;
+}
+
+/// ASCII letters, digits, '-', '_' and '.': a word of these alone is one bare name.
+constexpr bool IsBareNameByte(std::uint8_t b) noexcept {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+           b == '-' || b == '_' || b == '.';
+}
+
+/// A table of 256 entries of a byte rule, for the byte-at-a-time loops.
+struct ByteTable {
+    bool of[256] = {};
+    constexpr bool operator[](unsigned char b) const noexcept { return of[b]; }
+};
+constexpr ByteTable TableOf(ByteRule rule) {
+    ByteTable t;
+    for (unsigned b = 0; b < 256; ++b) {
+        t.of[b] = rule(static_cast<std::uint8_t>(b));
+    }
+    return t;
+}
+inline constexpr ByteTable WordEnds = TableOf(IsWordEndByte);
+inline constexpr ByteTable BareNameBytes = TableOf(IsBareNameByte);
+
+// ---- Dots, plain and defanged ---------------------------------------------------------
+
+/// The ideographic, full-width and half-width ideographic full stops: name processing
+/// maps them to '.'.
+inline constexpr char32_t FullStops[] = {U'\u3002', U'\uFF0E', U'\uFF61'};
+
+constexpr bool IsFullStop(char32_t c) noexcept {
+    return std::find(std::begin(FullStops), std::end(FullStops), c) != std::end(FullStops);
+}
+
+/// A defanged form and what it hides.
+struct Defang {
+    std::string_view hidden;
+    std::string_view meant;
+};
+inline constexpr std::array<Defang, 9> Defangs = {{{"[.]", "."},
+                                                   {"(.)", "."},
+                                                   {"{.}", "."},
+                                                   {"[dot]", "."},
+                                                   {"(dot)", "."},
+                                                   {"{dot}", "."},
+                                                   {"[:]", ":"},
+                                                   {"[://]", "://"},
+                                                   {"[@]", "@"}}};
+static_assert(Defangs.size() <= 16, "the reader keeps the forms still possible in 16 bits");
+
+/// The first byte of a UTF-8 character of three bytes.
+constexpr std::uint8_t LeadByteOf(char32_t c) noexcept {
+    return static_cast<std::uint8_t>(0xE0 | (c >> 12));
+}
+
+/// Bytes without which a word holds no dot, so no host: '.', the first bytes of the
+/// defanged dots and the first bytes of the full stops.
+constexpr bool IsDotMakerByte(std::uint8_t b) noexcept {
+    if (b == '.') {
+        return true;
+    }
+    for (const Defang& d : Defangs) {
+        if (d.meant == "." && static_cast<std::uint8_t>(d.hidden[0]) == b) {
+            return true;
+        }
+    }
+    for (const char32_t stop : FullStops) {
+        if (LeadByteOf(stop) == b) {
+            return true;
+        }
+    }
+    return false;
+}
+static_assert(std::all_of(std::begin(FullStops), std::end(FullStops),
+                          [](char32_t c) { return c >= 0x800 && c < 0x10000; }),
+              "the full stops take three bytes in UTF-8");
+
+/// The fewest bytes of a defanged dot spelled without '.' ("[dot]"): a shorter word of
+/// ASCII bytes and no '.' holds no dot, so no host.
+constexpr std::size_t ShortestSpelledDot() {
+    std::size_t shortest = 64;
+    for (const Defang& d : Defangs) {
+        if (d.meant == "." && d.hidden.find('.') == std::string_view::npos) {
+            shortest = std::min(shortest, d.hidden.size());
+        }
+    }
+    return shortest;
+}
+
+// ---- Addresses -----------------------------------------------------------------------
+
+/// Bytes that start a path or query: the host before them is an address's.
+constexpr bool IsPathByte(std::uint8_t b) noexcept {
+    return b == '/' || b == '\\' || b == '?' || b == '#';
+}
+
+/// A scheme is an ASCII letter and then bare-name bytes, at most this many in all.
+inline constexpr std::size_t MaxSchemeBytes = 16;
+
+/// IsScheme() of bytes known to be bare-name bytes.
+constexpr bool IsSchemeOfBareNameBytes(std::string_view s) noexcept {
+    return !s.empty() && s.size() <= MaxSchemeBytes &&
+           ((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'));
+}
+
+constexpr bool IsScheme(std::string_view s) noexcept {
+    return IsSchemeOfBareNameBytes(s) &&
+           std::all_of(s.begin(), s.end(),
+                       [](char c) { return IsBareNameByte(static_cast<std::uint8_t>(c)); });
+}
+
+// ---- Hosts ---------------------------------------------------------------------------
+
+/// A candidate's ending of two ASCII letters may be a country domain the suffix list knows
+/// only through the names below it (co.za, org.za).
+constexpr bool HasCountryCodeShape(std::string_view label) noexcept {
+    return label.size() == 2 && label[0] >= 'a' && label[0] <= 'z' && label[1] >= 'a' &&
+           label[1] <= 'z';
+}
+
+/// Endings that are both top-level domains and common file extensions: a bare name with
+/// one of them is more often a file than a host. The README, --help, the man page and
+/// WebNames.h name some of them: a test holds what they name to this list.
+inline constexpr std::string_view FileExtensionTopLevels[] = {
+    "ac", "am", "build", "bz",  "cc",  "cf",     "cl",  "docs", "fish",       "gd",
+    "gs", "in", "java",  "la",  "lds", "man",    "map", "md",   "menu",       "mk",
+    "ml", "mm", "mo",    "mov", "ms",  "ninja",  "pl",  "pm",   "properties", "ps",
+    "py", "rs", "sh",    "so",  "tab", "target", "tf",  "xxx",  "zip"};
+
+/// Labels that, second to last before such an ending, make a name a file name
+/// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in); so does one digit.
+inline constexpr std::string_view FileLikeLabels[] = {
+    "ac",   "am",        "bat",  "c",       "cc",       "cfg",      "conf",    "config",
+    "cpp",  "css",       "csv",  "default", "desktop",  "dirs",     "docs",    "examples",
+    "gz",   "h",         "hh",   "hpp",     "html",     "in",       "ini",     "install",
+    "java", "js",        "json", "links",   "local",    "manpages", "md",      "mk",
+    "pc",   "pl",        "pm",   "po",      "postinst", "postrm",   "preinst", "prerm",
+    "py",   "rb",        "rs",   "service", "sh",       "socket",   "sql",     "symbols",
+    "tar",  "templates", "tex",  "timer",   "triggers", "ts",       "txt",     "xml",
+    "yaml", "yml",       "zip"};
+
+bool IsFileExtensionTopLevel(std::string_view label) noexcept;
+bool IsFileLikeLabel(std::string_view label) noexcept;
+
+/// A bare name whose text shows nothing else is taken for a file by its ending; an
+/// address, a name after '@' or one that starts with "www." shows it is a host.
+constexpr bool MayBeTakenForAFile(std::string_view ascii, bool address) noexcept {
+    return !address && !ascii.starts_with("www.");
+}
+
+// ---- Non-ASCII characters ------------------------------------------------------------
+
+/// How a non-ASCII character reads between names.
+enum class CodePointKind { Name, Dot, Space, Punctuation };
+
+/// Full stops read as dots; white space (and the zero-width space and the byte order
+/// mark) ends a word; punctuation, symbols, unassigned code points, the soft hyphen and the
+/// bidirectional controls read as punctuation: none of them can be part of a host, and
+/// text sets them right beside one. The rest may be part of a name. The classes are
+/// libunistring's (Unicode 14.0 in Debian 12's libunistring 1.0).
+CodePointKind ClassifyCodePoint(char32_t c) noexcept;
+
+// ---- The scanner's rules -------------------------------------------------------------
+
+/// The classes of the collector's scan: word ends, dot makers, bare-name bytes, and the
+/// bytes of non-ASCII characters.
+using WordScanner = ByteScanner<IsWordEndByte, IsDotMakerByte, IsBareNameByte, IsHighByte>;
+
+constexpr bool DotIsTheOnlyBareDotMaker() {
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        if ((IsDotMakerByte(byte) && IsBareNameByte(byte)) != (byte == '.')) {
+            return false;
+        }
+    }
+    return true;
+}
+// The scan takes the dots as the dot makers that are bare-name bytes: one rule less to test.
+static_assert(DotIsTheOnlyBareDotMaker());
+
+constexpr bool IsAsciiDigit(std::uint8_t b) noexcept {
+    return b >= '0' && b <= '9';
+}
+constexpr bool IsHyphenByte(std::uint8_t b) noexcept {
+    return b == '-';
+}
+constexpr bool IsAsciiLower(std::uint8_t b) noexcept {
+    return b >= 'a' && b <= 'z';
+}
+
+/// The classes of a short candidate in lowercase, judged at once from them.
+using NameScanner = ByteScanner<IsDotByte, IsHyphenByte, IsAsciiDigit, IsAsciiLower, IsHighByte>;
+
+} // namespace domain_extraction::detail
