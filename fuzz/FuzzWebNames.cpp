@@ -1,13 +1,14 @@
 // The web-names engine (WebNameCollector) against properties that any correct list has:
 // every host is valid under the libraries (UTS #46, a known ending), lowercase and listed
 // once; in the default mode each of its ASCII labels is in the text (case and width folded);
-// the list is the same whatever the pieces the text is fed in, and the same from UTF-8
-// and from UTF-16. The input's first two bytes choose the cuts, the third the options;
-// the rest is read as UTF-8 bytes and as UTF-16 code units (little endian). Any breach
-// aborts.
+// the list is the same whatever the pieces the text is fed in, the same from UTF-8 and
+// from UTF-16, and the same with every fast path off. The input's first two bytes choose
+// the cuts, the third the options; the rest is read as UTF-8 bytes and as UTF-16 code
+// units (little endian). Any breach aborts.
 
 #include "KnownHost.h"
 #include "Pieces.h"
+#include "WebCollectorTesting.h"
 #include "domain_extraction/WebNames.h"
 
 #include <algorithm>
@@ -38,8 +39,12 @@ void Require(bool ok, const char* what, std::string_view detail = {}) {
 }
 
 template <class Char>
-std::string Hosts(std::basic_string_view<Char> text, WebNameOptions options, Cutter* cutter) {
+std::string Hosts(std::basic_string_view<Char> text, WebNameOptions options, Cutter* cutter,
+                  bool generalPathsOnly = false) {
     WebNameCollector collector(options);
+    if (generalPathsOnly) {
+        domain_extraction::detail::UseGeneralPathsOnly(collector);
+    }
     const auto feed = [&collector](std::basic_string_view<Char> piece) {
         if constexpr (sizeof(Char) == 1) {
             collector.feedUtf8(piece);
@@ -117,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string hosts = Hosts(bytes, options, nullptr);
     CheckHosts(hosts, bytes, options);
+    Require(Hosts(bytes, options, nullptr, true) == hosts, "the general paths differ");
     Cutter cutter(seed);
     Require(Hosts(bytes, options, &cutter) == hosts, "UTF-8 in pieces differs");
     if (utf8::is_valid(bytes)) {

@@ -159,7 +159,8 @@ template <std::size_t Count> struct NibblePlan {
     bool fits = true;
 };
 
-template <std::size_t Count> constexpr NibblePlan<Count> MakeNibblePlan(const ByteRule (&rules)[Count]) {
+template <std::size_t Count>
+constexpr NibblePlan<Count> MakeNibblePlan(const ByteRule (&rules)[Count]) {
     NibblePlan<Count> plan;
     for (std::size_t r = 0; r < Count; ++r) {
         if (ShapeOf(rules[r]) != RuleShape::Other) {
@@ -356,9 +357,9 @@ private:
         }
     }
     template <std::size_t... I>
-    __attribute__((target("avx2"))) static void
-    Add32(__m256i x, const __m256i* classes, unsigned shift, Masks& m,
-          std::index_sequence<I...> /*rules*/) {
+    __attribute__((target("avx2"))) static void Add32(__m256i x, const __m256i* classes,
+                                                      unsigned shift, Masks& m,
+                                                      std::index_sequence<I...> /*rules*/) {
         ((m.bits[I] |= std::uint64_t{Mask32<I>(x, classes)} << shift), ...);
     }
 #endif
@@ -371,7 +372,8 @@ inline typename ByteScanner<Rules...>::Masks
 ByteScanner<Rules...>::Block(const std::uint8_t* p) noexcept {
     Masks m;
     for (unsigned i = 0; i < 4; ++i) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::size_t{16} * i));
+        const __m128i x =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::size_t{16} * i));
         Add16(x, 0, std::size_t{16} * i, m, std::make_index_sequence<Count>());
     }
     return m;
@@ -412,8 +414,8 @@ ByteScanner<Rules...>::Lowered(const char* p, std::size_t size, char* lowered,
         const std::size_t from = at + 16 <= size || size < 16 ? at : size - 16;
         const auto unseen = static_cast<unsigned>(at - from);
         __m128i x = LoadChunk(p, at, size);
-        const __m128i isUpper = InRuns<IsAsciiUpper>(
-            x, std::make_index_sequence<RunsOf(IsAsciiUpper).count>());
+        const __m128i isUpper =
+            InRuns<IsAsciiUpper>(x, std::make_index_sequence<RunsOf(IsAsciiUpper).count>());
         x = _mm_or_si128(x, _mm_and_si128(isUpper, _mm_set1_epi8(0x20)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lowered + from), x);
         upper |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(isUpper))} >> unseen << at;

@@ -331,8 +331,8 @@ void DomainCollector::Impl::judgeEndedToken(const std::uint8_t* data, const Bloc
         // have dealt with the token already).
         const auto s = static_cast<unsigned>(start - (v.base - BlockSize));
         const std::size_t length = BlockSize - s + e;
-        if (length <= Limit && (v.previous.bad & FromBit(s)) == 0 &&
-            (v.now.bad & Below(e)) == 0 && (doubleDots & Below(e)) == 0) {
+        if (length <= Limit && (v.previous.bad & FromBit(s)) == 0 && (v.now.bad & Below(e)) == 0 &&
+            (doubleDots & Below(e)) == 0) {
             keep(data + start, length);
         }
     } else if (Acceptable(data + start, v.base + e - start)) {

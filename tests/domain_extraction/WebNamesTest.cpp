@@ -2,6 +2,7 @@
 
 #include "ExactBuffer.h"
 #include "KnownHost.h"
+#include "WebCollectorTesting.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -47,6 +48,21 @@ std::string HostsOf(std::string_view text, WebNameOptions options = {}) {
     return HostsInPieces(text, {}, options);
 }
 
+/// The hosts of `text` by the engine's general paths alone (see UseGeneralPathsOnly).
+template <class Char>
+std::string HostsByGeneralPaths(std::basic_string_view<Char> text, WebNameOptions options = {}) {
+    WebNameCollector collector(options);
+    domain_extraction::detail::UseGeneralPathsOnly(collector);
+    const ExactBuffer<Char> whole(text);
+    if constexpr (sizeof(Char) == 1) {
+        collector.feedUtf8(std::string_view(whole.view()));
+    } else {
+        collector.feedUtf16(whole.view());
+    }
+    collector.endToken();
+    return std::string(collector.joined());
+}
+
 struct Case {
     const char* name;
     std::string_view text;
@@ -58,6 +74,7 @@ class WebNamesCase : public ::testing::TestWithParam<Case> {};
 TEST_P(WebNamesCase, ListsTheHosts) {
     const Case& c = GetParam();
     EXPECT_EQ(HostsOf(c.text), c.hosts) << c.text;
+    EXPECT_EQ(HostsByGeneralPaths(c.text), c.hosts) << "general paths: " << c.text;
     if (utf8::is_valid(c.text.begin(), c.text.end())) {
         const std::u16string wide = Utf16(c.text);
         EXPECT_EQ(HostsInPieces(std::u16string_view(wide), {}), c.hosts) << "UTF-16: " << c.text;
@@ -185,6 +202,7 @@ class WebNamesOptionCase : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(WebNamesOptionCase, ListsTheHosts) {
     const OptionCase& c = GetParam();
     EXPECT_EQ(HostsOf(c.text, c.options), c.hosts);
+    EXPECT_EQ(HostsByGeneralPaths(c.text, c.options), c.hosts) << "general paths";
 }
 
 const OptionCase kOptions[] = {
@@ -352,6 +370,86 @@ TEST(WebNames, ListsOnlyHostsWithKnownEndings) {
         }
     }
     EXPECT_FALSE(listed.empty());
+}
+
+TEST(WebNames, FastPathsAgreeWithTheGeneralPaths) {
+    // Texts made of the forms each fast path takes, and of the forms beside them that it
+    // must leave to the general path: the block scan (words across 64-byte blocks, words
+    // longer than a block), bare names and common addresses read at once, short words
+    // skipped, recent candidates answered again, short names judged from their bytes'
+    // classes, plain internationalised names converted without libidn2.
+    const std::string_view parts[] = {
+        "example.com",
+        "Example.COM",
+        "a.b.example.co.uk",
+        "readme.md",
+        "www.setup.py",
+        "me@build.sh",
+        "https://host.example.org/a/b?c#d",
+        "HTTP://Up.Example.NET:80/",
+        "ftp://u:p@ftp.example.de/",
+        "xn--mnchen-3ya.de",
+        "münchen.de",
+        "MÜNCHEN.de",
+        "пример.рф",
+        "例子。中国",
+        "a--b.example.com",
+        "-x.example.com",
+        "x-.example.com",
+        "1.2.3.4",
+        "v1.2",
+        "example[.]com",
+        "hxxps[:]//evil[dot]example[.]ru/",
+        "[",
+        "(x)",
+        "[do",
+        "(.)",
+        "john.doe@mail.example.fr",
+        "<maint@lists.debian.org>",
+        "(host.example.net)",
+        "\"quoted.example.com\",",
+        "end.",
+        "C:\\dir\\file.com",
+        "//cdn.example.net/x.js",
+        "a_b.example.com",
+        "x.com/é",
+        "é.example.com",
+        "😀a.com",
+        "b.org\u00A0c.net",
+        "label-that-is-quite-a-lot-longer-than-usual.example.com",
+        "averyveryveryveryveryveryveryveryveryverylonglabelname.example.com",
+        "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.example.com",
+        "config.h.in",
+        "bundle.js.map",
+        "iitb.ac.in",
+        "co.za",
+        "x.co.za",
+        "ab.qqq",
+        ".",
+        "..",
+        "...example.com...",
+        "@",
+        "://",
+        "https://",
+        "a@b@c.example.com"};
+    const std::string_view gaps[] = {" ", "\n", ", ", "; ", "\t", "\u3000", "|", ""};
+    std::mt19937 random(23);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const std::size_t count = 1 + random() % 40;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += parts[random() % std::size(parts)];
+            text += gaps[random() % std::size(gaps)];
+        }
+        const std::u16string wide = Utf16(text);
+        for (const WebNameOptions options :
+             {WebNameOptions{}, WebNameOptions{true, false}, WebNameOptions{false, true}}) {
+            const std::string fast = HostsOf(text, options);
+            EXPECT_EQ(HostsByGeneralPaths(std::string_view(text), options), fast) << text;
+            EXPECT_EQ(HostsByGeneralPaths(std::u16string_view(wide), options), fast)
+                << "UTF-16: " << text;
+        }
+    }
 }
 
 TEST(WebNames, AsciiShortcutAgreesWithTheLibrary) {

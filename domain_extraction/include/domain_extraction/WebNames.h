@@ -4,6 +4,10 @@
 
 namespace domain_extraction {
 
+namespace detail {
+struct WebCollectorTesting;
+} // namespace detail
+
 /// How a WebNameCollector lists the hosts it finds.
 struct WebNameOptions {
     /// Each host reduced to its registrable domain (a.b.example.co.uk gives example.co.uk);
@@ -39,6 +43,7 @@ public:
     explicit WebNameCollector(WebNameOptions options = {});
 
 private:
+    friend struct detail::WebCollectorTesting;
     struct Impl;
     Impl& impl() noexcept;
 };

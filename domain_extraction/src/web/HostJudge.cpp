@@ -35,8 +35,8 @@ NameMasks ClassifyName(const char* p, std::size_t size, char* lowered) noexcept 
     const std::uint64_t dot = m.of<IsDotByte>();
     const std::uint64_t hyphen = m.of<IsHyphenByte>();
     const std::uint64_t digit = m.of<IsAsciiDigit>();
-    return {dot, hyphen, digit, upper, m.of<IsAsciiLower>() | digit | dot | hyphen,
-            m.of<IsHighByte>()};
+    return {
+        dot, hyphen, digit, upper, m.of<IsAsciiLower>() | digit | dot | hyphen, m.of<IsHighByte>()};
 }
 
 /// Longer candidates cannot be hosts (253 characters, each at most 4 bytes in UTF-8).
@@ -165,7 +165,8 @@ HostJudge::TopLevel HostJudge::ending(std::string_view name) {
     const std::size_t lastDot = name.rfind('.');
     const std::string_view label = name.substr(lastDot + 1);
     const TopLevel last = topLevel(label);
-    if (last != Unknown || !HasCountryCodeShape(label) || lastDot == 0 || lastDot == std::string_view::npos) {
+    if (last != Unknown || !HasCountryCodeShape(label) || lastDot == 0 ||
+        lastDot == std::string_view::npos) {
         return last;
     }
     // A few country domains are known only through the names below them (co.za, org.za).
@@ -283,6 +284,12 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         return;
     }
     static_assert(std::tuple_size_v<decltype(Recent::bytes)> <= ShortBytes);
+    if (generalPathOnly_) {
+        if (candidate.find('.') != std::string_view::npos) {
+            judge(candidate, evidence, std::nullopt);
+        }
+        return;
+    }
     if (candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
         if (candidate.find('.') != std::string_view::npos) {
             judge(candidate, evidence, std::nullopt);
@@ -356,7 +363,7 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         if (suffix == Unknown || !IsHostForm(name)) {
             return Rejected;
         }
-    } else if (!encoded && plainIdn_.toAscii(name, plainAscii_)) {
+    } else if (!encoded && !generalPathOnly_ && plainIdn_.toAscii(name, plainAscii_)) {
         asciiForm = plainAscii_;
         suffix = ending(asciiForm);
         if (suffix == Unknown || !IsHostForm(asciiForm)) {

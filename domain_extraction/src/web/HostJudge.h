@@ -43,6 +43,11 @@ public:
     void flush();
 
     std::size_t count() const noexcept { return kept_.size(); }
+
+    /// Judges every candidate by the general path alone: no cache of recent candidates,
+    /// no judgement of short ASCII names from their bytes' classes, no conversion of
+    /// plain internationalised names without libidn2. For tests of the fast paths.
+    void useGeneralPathOnly() noexcept { generalPathOnly_ = true; }
     std::string_view joined() const noexcept { return kept_.joined(); }
 
 private:
@@ -103,6 +108,7 @@ private:
     void queue(std::string_view shown, std::uint64_t hash);
 
     WebNameOptions options_;
+    bool generalPathOnly_ = false;
     const psl_ctx_st* psl_ = nullptr;
     std::string lowered_;
     std::string scratch_;

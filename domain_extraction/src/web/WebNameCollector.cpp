@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <unistr.h>
+#include <utf8/unchecked.h>
 
 namespace domain_extraction {
 namespace {
@@ -100,6 +102,10 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// words of name characters and dots alone go to the judge whole, and only the others
     /// are read byte by byte.
     void feed(const std::uint8_t* p, std::size_t size) {
+        if (readerOnly) {
+            readAll(p, size);
+            return;
+        }
         std::size_t i = 0;
         if (reading) {
             const std::size_t end = reader.feed(View(p, size));
@@ -192,7 +198,8 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         }
         const unsigned host = first + 3;
         if (host >= e || block[first] != ':' || block[first + 1] != '/' ||
-            block[first + 2] != '/' || !detail::IsSchemeOfBareNameBytes(View(block + s, first - s))) {
+            block[first + 2] != '/' ||
+            !detail::IsSchemeOfBareNameBytes(View(block + s, first - s))) {
             return false;
         }
         const std::uint64_t afterHost = marks & Bits(host, e);
@@ -242,6 +249,55 @@ struct WebNameCollector::Impl final : detail::CollectorState {
               firstMaker == p + end - 1 && *firstMaker == '.'});
     }
 
+    /// A word with a dot maker in the block at p[at] (masks `m`, and `previous` of the block
+    /// before), from p[start] to the word end at bit e of the block.
+    void wordEndingInBlock(const std::uint8_t* p, std::size_t at, const WordMasks& previous,
+                           const WordMasks& m, std::size_t start, unsigned e, std::size_t size) {
+        const std::size_t end = at + e;
+        if (start >= at) {
+            wordInBlock(p, at, m, static_cast<unsigned>(start - at), e, size);
+        } else if (end - start < detail::BlockSize) {
+            // It started in the previous block, in a part without dot makers.
+            const auto s = static_cast<unsigned>(start + detail::BlockSize - at);
+            wordInBlock(p, start, Joined(previous, m, s), 0, static_cast<unsigned>(end - start),
+                        size);
+        } else {
+            longWord(p, start, end, size);
+        }
+    }
+
+    /// What became of a word that goes on past its block.
+    struct Overrun {
+        std::uint64_t nextJudged = 0; ///< the bits of the next block that it took
+        std::size_t restartAt = 0;    ///< else, where the scan goes on, after a long word
+        bool pieceDone = false;       ///< else, the word goes on into the next piece
+    };
+
+    /// A word with a dot maker that starts at p[start] and goes on past the block of n
+    /// bytes at p[at] (masks `m`; `next`, those of the block after it).
+    template <bool Wide>
+    Overrun wordPastBlock(const std::uint8_t* p, std::size_t at, std::size_t n, const WordMasks& m,
+                          const WordMasks& next, std::size_t start, std::size_t size) {
+        if (n == detail::BlockSize && next.end != 0) {
+            const auto e = static_cast<unsigned>(std::countr_zero(next.end));
+            const std::size_t end = at + detail::BlockSize + e;
+            if (start >= at && end - start < detail::BlockSize) {
+                wordInBlock(p, start, Joined(m, next, static_cast<unsigned>(start - at)), 0,
+                            static_cast<unsigned>(end - start), size);
+            } else {
+                longWord(p, start, end, size);
+            }
+            return {Bits(0, e), 0, false};
+        }
+        const std::size_t end = FindWordEnd<Wide>(p, at + n, size);
+        if (end == size) {
+            readFrom(p, start, size);
+            return {0, 0, true};
+        }
+        longWord(p, start, end, size);
+        return {0, end + 1, false};
+    }
+
     /// Three blocks in view: a word of this block that starts in the previous one, or ends
     /// in the next one, is judged by the masks of the two, so that no byte is classified
     /// twice. Only words longer than a block are read byte by byte.
@@ -271,41 +327,17 @@ struct WebNameCollector::Impl final : detail::CollectorState {
                 const std::uint64_t endsAfter = m.end & Bits(k + 1, 64);
                 if (endsAfter != 0) {
                     const auto e = static_cast<unsigned>(std::countr_zero(endsAfter));
-                    const std::size_t end = at + e;
-                    if (start >= at) {
-                        wordInBlock(p, at, m, static_cast<unsigned>(start - at), e, size);
-                    } else if (end - start < detail::BlockSize) {
-                        // It started in the previous block, in a part without dot makers.
-                        const auto s = static_cast<unsigned>(start + detail::BlockSize - at);
-                        wordInBlock(p, start, Joined(previous, m, s), 0,
-                                    static_cast<unsigned>(end - start), size);
-                    } else {
-                        longWord(p, start, end, size);
-                    }
+                    wordEndingInBlock(p, at, previous, m, start, e, size);
                     makers &= Bits(e, 64);
                     continue;
                 }
-                // The word goes on past this block.
-                if (n == detail::BlockSize && next.end != 0) {
-                    const auto e = static_cast<unsigned>(std::countr_zero(next.end));
-                    const std::size_t end = at + detail::BlockSize + e;
-                    if (start >= at && end - start < detail::BlockSize) {
-                        wordInBlock(p, start, Joined(m, next, static_cast<unsigned>(start - at)), 0,
-                                    static_cast<unsigned>(end - start), size);
-                    } else {
-                        longWord(p, start, end, size);
-                    }
-                    nextJudged = Bits(0, e);
-                    break;
-                }
-                const std::size_t end = FindWordEnd<Wide>(p, at + n, size);
-                if (end == size) {
-                    readFrom(p, start, size);
+                const Overrun overrun = wordPastBlock<Wide>(p, at, n, m, next, start, size);
+                if (overrun.pieceDone) {
                     return;
                 }
-                longWord(p, start, end, size);
-                restart = true;
-                at = end + 1;
+                nextJudged = overrun.nextJudged;
+                restart = overrun.restartAt != 0;
+                at = restart ? overrun.restartAt : at;
                 break;
             }
             if (restart) {
@@ -329,6 +361,14 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         }
     }
 
+    /// Reads every word with the reader, none by the block scan (see readerOnly).
+    void readAll(const std::uint8_t* p, std::size_t size) {
+        for (std::size_t at = 0; at < size;) {
+            reading = false;
+            at = readFrom(p, at, size);
+        }
+    }
+
     /// Ends the current word.
     void endWord() {
         if (reading) {
@@ -344,6 +384,9 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// built for AVX2 where the processor has it (chosen once, on construction).
     void (Impl::*scan)(const std::uint8_t* p, std::size_t from,
                        std::size_t size) = &Impl::scanWith<false>;
+    /// Every word goes to the reader: no block scan, no bare name or common address read
+    /// at once. For tests of those fast paths.
+    bool readerOnly = false;
     bool reading = false; ///< the reader has the start of the current word
     std::string held;     ///< else: the current word so far, which has no dot maker yet
     std::string utf8;     ///< UTF-16 input, converted
@@ -357,6 +400,22 @@ WebNameCollector::Impl& WebNameCollector::impl() noexcept {
     return static_cast<Impl&>(state());
 }
 
+namespace detail {
+
+/// Lets tests run the engine by its general paths alone.
+struct WebCollectorTesting {
+    static void UseGeneralPathsOnly(WebNameCollector& collector) {
+        collector.impl().readerOnly = true;
+        collector.impl().judge.useGeneralPathOnly();
+    }
+};
+
+void UseGeneralPathsOnly(WebNameCollector& collector) {
+    WebCollectorTesting::UseGeneralPathsOnly(collector);
+}
+
+} // namespace detail
+
 void WebNameCollector::Impl::feedUtf8(std::string_view bytes) {
     feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     judge.flush();
@@ -365,40 +424,43 @@ void WebNameCollector::Impl::feedUtf8(std::string_view bytes) {
 void WebNameCollector::Impl::feedUtf16(std::u16string_view units) {
     // A lone surrogate becomes a byte that is never valid UTF-8: it spoils its name.
     constexpr char Invalid = '\xFF';
-    std::string& out = utf8;
-    out.clear();
-    out.reserve(units.size() * 3 + 4);
-    for (const char16_t u : units) {
-        if (highSurrogate != 0) {
-            const char16_t high = highSurrogate;
-            highSurrogate = 0;
-            if (u >= 0xDC00 && u <= 0xDFFF) {
-                const std::uint32_t c =
-                    0x10000 + ((std::uint32_t{high} - 0xD800) << 10) + (u - 0xDC00u);
-                out += static_cast<char>(0xF0 | (c >> 18));
-                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-                continue;
-            }
-            out += Invalid;
-        }
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u >= 0xD800 && u <= 0xDBFF) {
-            highSurrogate = u;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            out += Invalid;
+    const auto isHigh = [](std::uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    utf8.clear();
+    const auto* p = reinterpret_cast<const std::uint16_t*>(units.data());
+    const auto* const end = p + units.size();
+    // Well-formed runs (u16_check) go through utfcpp's unchecked conversion: libunistring's
+    // u16_to_u8 made --web on 200 MB of UTF-16 1.43x slower.
+    const auto append = [this](const std::uint16_t* from, std::size_t count) {
+        const std::size_t before = utf8.size();
+        utf8.resize(before + count * 3); // at most three bytes a unit
+        const char* const written =
+            utf8::unchecked::utf16to8(from, from + count, utf8.data() + before);
+        utf8.resize(static_cast<std::size_t>(written - utf8.data()));
+    };
+    if (highSurrogate != 0 && p < end) {
+        const std::uint16_t pair[2] = {highSurrogate, *p};
+        highSurrogate = 0;
+        if (*p >= 0xDC00 && *p <= 0xDFFF) {
+            append(pair, 2);
+            ++p;
         } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
+            utf8 += Invalid;
         }
     }
-    feed(reinterpret_cast<const unsigned char*>(out.data()), out.size());
+    while (p < end) {
+        const std::uint16_t* const bad = u16_check(p, static_cast<std::size_t>(end - p));
+        append(p, static_cast<std::size_t>((bad != nullptr ? bad : end) - p));
+        if (bad == nullptr) {
+            break;
+        }
+        if (bad + 1 == end && isHigh(*bad)) {
+            highSurrogate = static_cast<char16_t>(*bad); // the pair may end in the next piece
+            break;
+        }
+        utf8 += Invalid;
+        p = bad + 1;
+    }
+    feed(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
     judge.flush();
 }
 

@@ -21,14 +21,14 @@ namespace domain_extraction::detail {
 /// The ASCII bytes that end a word: blanks and control characters, DEL, and " , ; < > ` |.
 /// A non-ASCII space ends one too (see ReadCodePoint).
 constexpr bool IsWordEndByte(std::uint8_t b) noexcept {
-    return b <= 0x20 || b == 0x7F || std::string_view("\",;<>`|").find(static_cast<char>(b)) !=
-                                         std::string_view::npos;
+    return b <= 0x20 || b == 0x7F ||
+           std::string_view("\",;<>`|").find(static_cast<char>(b)) != std::string_view::npos;
 }
 
 /// ASCII letters, digits, '-', '_' and '.': a word of these alone is one bare name.
 constexpr bool IsBareNameByte(std::uint8_t b) noexcept {
-    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-           b == '-' || b == '_' || b == '.';
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
+           b == '_' || b == '.';
 }
 
 /// A table of 256 entries of a byte rule, for the byte-at-a-time loops.
@@ -128,9 +128,9 @@ constexpr bool IsSchemeOfBareNameBytes(std::string_view s) noexcept {
 }
 
 constexpr bool IsScheme(std::string_view s) noexcept {
-    return IsSchemeOfBareNameBytes(s) &&
-           std::all_of(s.begin(), s.end(),
-                       [](char c) { return IsBareNameByte(static_cast<std::uint8_t>(c)); });
+    return IsSchemeOfBareNameBytes(s) && std::all_of(s.begin(), s.end(), [](char c) {
+               return IsBareNameByte(static_cast<std::uint8_t>(c));
+           });
 }
 
 // ---- Hosts ---------------------------------------------------------------------------

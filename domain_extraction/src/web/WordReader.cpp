@@ -173,8 +173,8 @@ void WordReader::decode(char byte) {
     if (partialSize_ > 0) {
         partial_[partialSize_++] = byte;
         ucs4_t c = 0;
-        const int read = u8_mbtoucr(&c, reinterpret_cast<const std::uint8_t*>(partial_.data()),
-                                    partialSize_);
+        const int read =
+            u8_mbtoucr(&c, reinterpret_cast<const std::uint8_t*>(partial_.data()), partialSize_);
         if (read == -2) {
             return; // incomplete still
         }
@@ -306,10 +306,9 @@ void WordReader::endGap() {
         return;
     }
     const bool slashes = gapSize_ >= 2 && gapLast_ == '/' && gapBeforeLast_ == '/';
-    const bool afterScheme =
-        gapSize_ == 3 && gapStart_[0] == ':' && slashes &&
-        lastSegmentLength_ <= lastSegment_.size() &&
-        IsScheme(std::string_view(lastSegment_.data(), lastSegmentLength_));
+    const bool afterScheme = gapSize_ == 3 && gapStart_[0] == ':' && slashes &&
+                             lastSegmentLength_ <= lastSegment_.size() &&
+                             IsScheme(std::string_view(lastSegment_.data(), lastSegmentLength_));
     // "//" opens an address after a scheme, at the start of a word or after one mark
     // such as '=' or '(' ("src=//cdn.example.net/").
     const bool afterMark = gapSize_ == 3 && !IsPathByte(static_cast<std::uint8_t>(gapStart_[0])) &&
