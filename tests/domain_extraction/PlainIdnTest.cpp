@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <utf8.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,8 +19,8 @@ struct FreeString {
     void operator()(char* p) const noexcept { std::free(p); }
 };
 
-/// The library's xn-- form of `name`, when it converts back to `name` itself.
-std::optional<std::string> LibraryForm(const std::string& name) {
+/// The library's xn-- form of `name`, and the Unicode form it converts back to.
+std::optional<std::pair<std::string, std::string>> LibraryForms(const std::string& name) {
     char* raw = nullptr;
     if (idn2_to_ascii_8z(name.c_str(), &raw, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) != IDN2_OK) {
         return std::nullopt;
@@ -30,18 +31,19 @@ std::optional<std::string> LibraryForm(const std::string& name) {
         return std::nullopt;
     }
     const std::unique_ptr<char, FreeString> unicode(back);
-    if (name != unicode.get()) {
-        return std::nullopt;
-    }
-    return std::string(ascii.get());
+    return std::pair<std::string, std::string>(ascii.get(), unicode.get());
 }
 
-/// Wherever the shortcut gives a form, libidn2 gives the same for the whole name.
-void ExpectSameAsLibrary(PlainIdn& plain, const std::string& name) {
+/// Wherever the shortcut gives forms, libidn2 gives the same for the whole name. Returns
+/// whether the shortcut gave them.
+bool ExpectSameAsLibrary(PlainIdn& plain, const std::string& name) {
     std::string ascii;
-    if (plain.toAscii(name, ascii)) {
-        EXPECT_EQ(LibraryForm(name), ascii) << name;
+    std::string unicode;
+    if (!plain.toAscii(name, ascii, unicode)) {
+        return false;
     }
+    EXPECT_EQ(LibraryForms(name), std::make_pair(ascii, unicode)) << name;
+    return true;
 }
 
 TEST(PlainIdn, EveryCharacterAgreesWithTheLibrary) {
@@ -54,12 +56,10 @@ TEST(PlainIdn, EveryCharacterAgreesWithTheLibrary) {
         const std::string one = utf8::utf32to8(std::u32string(1, c));
         for (const std::string& name :
              {one + ".de", std::string("a").append(one).append("1.example.com"),
-              std::string(one).append(one).append(".x").append(one).append(".org")}) {
-            std::string ascii;
-            if (plain.toAscii(name, ascii)) {
-                ++converted;
-                EXPECT_EQ(LibraryForm(name), ascii) << name;
-            }
+              std::string(one).append(one).append(".x").append(one).append(".org"),
+              std::string(one).append("12.example.com"),
+              std::string("1").append(one).append(".de")}) {
+            converted += ExpectSameAsLibrary(plain, name) ? 1u : 0u;
         }
     }
     EXPECT_GT(converted, 100000u); // the shortcut serves most scripts' letters
@@ -68,8 +68,9 @@ TEST(PlainIdn, EveryCharacterAgreesWithTheLibrary) {
 TEST(PlainIdn, NeighboursThatComposeAreLeftToTheLibrary) {
     // Hangul jamo compose into syllables, and so do these vowel signs with their consonants.
     const std::vector<std::u32string> pool = {
-        U"\u1100", U"\u1161", U"\u11A8", U"\uAC00", U"\u0B47", U"\u0B3E", U"\u0DD9", U"\u0DCF",
-        U"\u304B", U"\u3099", U"e",      U"\u0301", U"\u00E9", U"\u00DF", U"\u03C2", U"1"};
+        U"\u1100", U"\u1161", U"\u11A8", U"\uAC00", U"\u0B47", U"\u0B3E", U"\u0DD9",
+        U"\u0DCF", U"\u304B", U"\u3099", U"e",      U"\u0301", U"\u00E9", U"\u00DF",
+        U"\u03C2", U"1",      U"\u00C9", U"\u0130", U"\u1E9E", U"\u03A3"};
     PlainIdn plain;
     std::mt19937 random(3);
     for (int round = 0; round < 20000; ++round) {
@@ -80,19 +81,41 @@ TEST(PlainIdn, NeighboursThatComposeAreLeftToTheLibrary) {
         ExpectSameAsLibrary(plain, utf8::utf32to8(label) + ".kr");
     }
     std::string ascii;
-    EXPECT_FALSE(plain.toAscii("\xE1\x84\x80\xE1\x85\xA1.kr", ascii)); // U+1100 U+1161
+    std::string unicode;
+    EXPECT_FALSE(plain.toAscii("\xE1\x84\x80\xE1\x85\xA1.kr", ascii, unicode)); // U+1100 U+1161
 }
 
 TEST(PlainIdn, LeavesOtherNamesToTheLibrary) {
     PlainIdn plain;
     std::string ascii;
-    for (const char* name : {"xn--mnchen-3ya.de", "m\xC3\xBC--x.de", "M\xC3\x9C.de",
-                             "ab--c.m\xC3\xBC.de", "m\xC3\xBC-.de", "caf\xC3.com", ".m\xC3\xBC.de",
-                             "m\xC3\xBC..de", "\xD7\x90.co.il", "a_\xC3\xBC.de"}) {
-        EXPECT_FALSE(plain.toAscii(name, ascii)) << name;
+    std::string unicode;
+    for (const char* name :
+         {"xn--mnchen-3ya.de", "m\xC3\xBC--x.de", "M\xC3\x9C.de", "ab--c.m\xC3\xBC.de",
+          "m\xC3\xBC-.de", "caf\xC3.com", ".m\xC3\xBC.de", "m\xC3\xBC..de", "1\xD7\x90.co.il",
+          "a\xD7\x90.co.il", "a_\xC3\xBC.de"}) {
+        EXPECT_FALSE(plain.toAscii(name, ascii, unicode)) << name;
     }
-    ASSERT_TRUE(plain.toAscii("m\xC3\xBCnchen.example.de", ascii));
-    EXPECT_EQ(ascii, "xn--mnchen-3ya.example.de");
+}
+
+TEST(PlainIdn, ConvertsLettersOfEitherCaseAndDirection) {
+    PlainIdn plain;
+    const std::pair<const char*, const char*> names[] = {
+        {"m\xC3\xBCnchen.example.de", "m\xC3\xBCnchen.example.de"}, // münchen
+        {"m\xC3\x9Cnchen.example.de", "m\xC3\xBCnchen.example.de"}, // mÜnchen
+        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.de",     // Пример
+         "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.de"},
+        {"\xD9\x85\xD8\xAB\xD8\xA7\xD9\x84"
+         "123.\xD9\x85\xD8\xB5\xD8\xB1", // مثال123.مصر
+         "\xD9\x85\xD8\xAB\xD8\xA7\xD9\x84"
+         "123.\xD9\x85\xD8\xB5\xD8\xB1"},
+        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.co.il", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.co.il"}};
+    for (const auto& [name, shown] : names) {
+        std::string ascii;
+        std::string unicode;
+        ASSERT_TRUE(plain.toAscii(name, ascii, unicode)) << name;
+        EXPECT_EQ(unicode, shown);
+        EXPECT_TRUE(ExpectSameAsLibrary(plain, name));
+    }
 }
 
 } // namespace

@@ -363,8 +363,10 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         if (suffix == Unknown || !IsHostForm(name)) {
             return Rejected;
         }
-    } else if (!encoded && !generalPathOnly_ && plainIdn_.toAscii(name, plainAscii_)) {
+    } else if (!encoded && !generalPathOnly_ &&
+               plainIdn_.toAscii(name, plainAscii_, plainUnicode_)) {
         asciiForm = plainAscii_;
+        unicodeForm = plainUnicode_;
         suffix = ending(asciiForm);
         if (suffix == Unknown || !IsHostForm(asciiForm)) {
             return Rejected;

@@ -118,6 +118,7 @@ private:
     std::unordered_map<std::string, IdnVerdict> idn_;
     PlainIdn plainIdn_;
     std::string plainAscii_;
+    std::string plainUnicode_;
     NameSet kept_;
     // Accepted hosts wait here a few places before they meet the kept set, which has
     // meanwhile loaded the memory their lookup needs.

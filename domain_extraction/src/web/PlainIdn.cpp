@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <idn2.h>
 #include <memory>
+#include <string_view>
+#include <unicase.h>
 #include <unictype.h>
 #include <uninorm.h>
 #include <unistr.h>
@@ -101,31 +103,113 @@ void AppendPunycode(std::u32string_view label, std::string& out) {
     out.append(digits.data(), size);
 }
 
-bool PlainIdn::isPlain(char32_t c) {
+bool PlainIdn::probe(char32_t c, char32_t shown) {
+    // Kept by libidn2 as `shown`, and converted as AppendPunycode converts it.
+    const std::u32string word{U'a', c, U'a'};
+    std::uint8_t bytes[16];
+    std::size_t size = sizeof bytes;
+    const std::uint8_t* const utf8 =
+        u32_to_u8(reinterpret_cast<const std::uint32_t*>(word.data()), word.size(), bytes, &size);
+    probe_.assign(reinterpret_cast<const char*>(utf8), size);
+    const std::u32string expectedWord{U'a', shown, U'a'};
+    std::string expected = "xn--";
+    AppendPunycode(expectedWord, expected);
+    char* out = nullptr;
+    bool same = idn2_to_ascii_8z(probe_.c_str(), &out, IdnFlags) == IDN2_OK;
+    const LibraryString ascii(out);
+    same = same && expected == ascii.get();
+    char* back = nullptr;
+    same = same && idn2_to_unicode_8z8z(ascii.get(), &back, 0) == IDN2_OK;
+    const LibraryString unicode(back);
+    if (same) {
+        size = sizeof bytes;
+        const std::uint8_t* const shownUtf8 =
+            u32_to_u8(reinterpret_cast<const std::uint32_t*>(expectedWord.data()),
+                      expectedWord.size(), bytes, &size);
+        same = std::string_view(unicode.get()) ==
+               std::string_view(reinterpret_cast<const char*>(shownUtf8), size);
+    }
+    return same;
+}
+
+bool PlainIdn::ComposesWithAscii(char32_t c) {
+    for (ucs4_t a = '0'; a <= 'z'; ++a) {
+        if (uc_composition(a, c) != 0 || uc_composition(c, a) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PlainIdn::PlainChar PlainIdn::plainChar(char32_t c) {
     std::uint8_t* firstPlane = nullptr;
     if (c < 0x10000) {
         if (firstPlane_.empty()) {
             firstPlane_.resize(0x10000);
         }
         firstPlane = &firstPlane_[c];
-        if (*firstPlane != 0) {
-            return *firstPlane == 1;
+        switch (*firstPlane) {
+        case Unknown:
+            break;
+        case Plain:
+            return {c, false};
+        case Lowered:
+            return {uc_tolower(c), false};
+        case RightToLeft:
+            return {c, true};
+        default:
+            return {0, false};
         }
     } else if (const auto found = otherPlanes_.find(c); found != otherPlanes_.end()) {
         return found->second;
     }
-    // Letters and digits of left-to-right scripts only: no bidirectional rule, no
-    // contextual rule and no combining mark applies to them.
-    bool plain =
-        uc_is_general_category_withtable(c, UC_CATEGORY_MASK_Ll | UC_CATEGORY_MASK_Lm |
-                                                UC_CATEGORY_MASK_Lo | UC_CATEGORY_MASK_Nd) &&
-        uc_bidi_category(c) == UC_BIDI_L && uc_combining_class(c) == UC_CCC_NR;
-    for (ucs4_t a = '0'; plain && a <= 'z'; ++a) {
-        plain = uc_composition(a, c) == 0 && uc_composition(c, a) == 0;
+    const PlainChar plain = judgeChar(c);
+    if (firstPlane != nullptr) {
+        *firstPlane = plain.form == 0     ? Not
+                      : plain.rightToLeft ? RightToLeft
+                      : plain.form == c   ? Plain
+                                          : Lowered;
+    } else {
+        otherPlanes_.emplace(c, plain);
     }
-    if (plain) {
-        // Kept by libidn2 as it is, and converted as AppendPunycode converts it.
-        const std::u32string word{U'a', c, U'a'};
+    return plain;
+}
+
+PlainIdn::PlainChar PlainIdn::judgeChar(char32_t c) {
+    // Letters and digits of one direction only, with no contextual rule and no combining
+    // mark. A capital letter is taken where name processing maps it to a small one that
+    // is plain.
+    const auto isPlainShape = [](char32_t x, bool rightToLeft) {
+        const int bidi = uc_bidi_category(x);
+        const bool direction =
+            rightToLeft ? bidi == UC_BIDI_R || bidi == UC_BIDI_AL : bidi == UC_BIDI_L;
+        const std::uint32_t categories = rightToLeft
+                                             ? UC_CATEGORY_MASK_Lo
+                                             : UC_CATEGORY_MASK_Ll | UC_CATEGORY_MASK_Lm |
+                                                   UC_CATEGORY_MASK_Lo | UC_CATEGORY_MASK_Nd;
+        return direction && uc_is_general_category_withtable(x, categories) &&
+               uc_combining_class(x) == UC_CCC_NR && !ComposesWithAscii(x);
+    };
+    if (isPlainShape(c, false)) {
+        return {probe(c, c) ? c : 0, false};
+    }
+    if (isPlainShape(c, true)) {
+        return {probeRightToLeft(c) ? c : 0, true};
+    }
+    if (uc_is_general_category(c, UC_CATEGORY_Lu) && uc_combining_class(c) == UC_CCC_NR &&
+        !ComposesWithAscii(c)) {
+        const char32_t lower = uc_tolower(c);
+        const bool plain =
+            lower != c && isPlainShape(lower, false) && probe(lower, lower) && probe(c, lower);
+        return {plain ? lower : 0, false};
+    }
+    return {0, false};
+}
+
+bool PlainIdn::probeRightToLeft(char32_t c) {
+    // Kept by libidn2 as it is, and converted as AppendPunycode converts it, also after
+    // a digit.
+    for (const std::u32string& word : {std::u32string{c, c}, std::u32string{c, U'1', c}}) {
         std::uint8_t bytes[16];
         std::size_t size = sizeof bytes;
         const std::uint8_t* const utf8 = u32_to_u8(
@@ -134,24 +218,22 @@ bool PlainIdn::isPlain(char32_t c) {
         std::string expected = "xn--";
         AppendPunycode(word, expected);
         char* out = nullptr;
-        plain = idn2_to_ascii_8z(probe_.c_str(), &out, IdnFlags) == IDN2_OK;
+        bool same = idn2_to_ascii_8z(probe_.c_str(), &out, IdnFlags) == IDN2_OK;
         const LibraryString ascii(out);
-        plain = plain && expected == ascii.get();
+        same = same && expected == ascii.get();
         char* back = nullptr;
-        plain = plain && idn2_to_unicode_8z8z(ascii.get(), &back, 0) == IDN2_OK;
+        same = same && idn2_to_unicode_8z8z(ascii.get(), &back, 0) == IDN2_OK;
         const LibraryString unicode(back);
-        plain = plain && probe_ == unicode.get();
+        if (!same || probe_ != unicode.get()) {
+            return false;
+        }
     }
-    if (firstPlane != nullptr) {
-        *firstPlane = plain ? 1 : 2;
-    } else {
-        otherPlanes_.emplace(c, plain);
-    }
-    return plain;
+    return true;
 }
 
-bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii) {
+bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string& unicode) {
     ascii.clear();
+    unicode.clear();
     const auto* p = reinterpret_cast<const std::uint8_t*>(lowered.data());
     const auto* const end = p + lowered.size();
     while (true) {
@@ -164,22 +246,30 @@ bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii) {
                 return false;
             }
             ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+            unicode.append(reinterpret_cast<const char*>(start),
+                           static_cast<std::size_t>(p - start));
             if (p == end) {
                 return true;
             }
             ascii += '.';
+            unicode += '.';
             ++p;
             continue;
         }
-        // A label with non-ASCII characters: its code points.
+        // A label with non-ASCII characters: the code points of its plain form.
         p = start;
         std::array<char32_t, MaxLabelCodePoints> points;
         std::size_t count = 0;
         bool high = false;
         bool hyphen = false;
+        bool leftToRight = false; // an ASCII letter, or a plain letter of such a script
+        bool rightToLeft = false; // a letter of a right-to-left script
+        bool startsRightToLeft = false;
         char32_t before = 0;
+        char32_t beforeAsFound = 0;
         while (p < end && *p != '.') {
             ucs4_t c = *p;
+            char32_t form = c;
             if (c < 0x80) {
                 if (c == '-') {
                     if (before == '-') {
@@ -189,39 +279,61 @@ bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii) {
                 } else if (!IsLowerAlnum(c)) {
                     return false;
                 }
+                leftToRight = leftToRight || c >= 'a';
                 ++p;
             } else {
                 const int length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
-                if (length <= 0 || !isPlain(c)) {
+                const PlainChar plain = length > 0 ? plainChar(c) : PlainChar{};
+                form = plain.form;
+                if (form == 0) {
                     return false;
                 }
+                startsRightToLeft = startsRightToLeft || (count == 0 && plain.rightToLeft);
+                rightToLeft = rightToLeft || plain.rightToLeft;
+                leftToRight = leftToRight || !plain.rightToLeft;
                 p += length;
                 high = true;
             }
-            // Plain characters compose with no ASCII neighbour (see isPlain).
-            if (c >= 0x80 && before >= 0x80 && uc_composition(before, c) != 0) {
+            // Plain characters compose with no ASCII neighbour (see judgeChar), as found
+            // nor once mapped.
+            if (c >= 0x80 && before >= 0x80 &&
+                (uc_composition(before, form) != 0 || ((beforeAsFound != before || c != form) &&
+                                                       uc_composition(beforeAsFound, c) != 0))) {
                 return false;
             }
             // A longer label is no host's: libidn2 refuses it.
             if (count == points.size()) {
                 return false;
             }
-            before = c;
-            points[count++] = static_cast<char32_t>(c);
+            before = form;
+            beforeAsFound = c;
+            points[count++] = form;
         }
-        if (p == start || (high && hyphen)) {
+        // A right-to-left label starts with a letter and holds no letter written left to
+        // right: libidn2 refuses the others (the bidirectional rule).
+        if (p == start || (high && hyphen) ||
+            (rightToLeft && (leftToRight || !startsRightToLeft))) {
             return false;
         }
         if (high) {
             ascii += "xn--";
             AppendPunycode({points.data(), count}, ascii);
+            for (std::size_t i = 0; i < count; ++i) {
+                std::uint8_t bytes[4];
+                const int size = u8_uctomb(bytes, points[i], sizeof bytes);
+                unicode.append(reinterpret_cast<const char*>(bytes),
+                               static_cast<std::size_t>(size));
+            }
         } else {
             ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+            unicode.append(reinterpret_cast<const char*>(start),
+                           static_cast<std::size_t>(p - start));
         }
         if (p == end) {
             return true;
         }
         ascii += '.';
+        unicode += '.';
         ++p;
     }
 }

@@ -9,26 +9,43 @@
 namespace domain_extraction::detail {
 
 /// Converts to the xn-- form, without asking libidn2 for each name, the internationalised
-/// names whose non-ASCII labels hold only plain letters and digits: lowercase, written
-/// left to right, unchanged by name processing and by normalisation (NFC), with no
-/// combining mark and no pair of neighbours that compose. libidn2 judges each such
-/// character once, on first sight; other names are left to libidn2 whole.
+/// names whose non-ASCII labels hold only plain letters and digits: of one direction (a
+/// right-to-left label starts with a letter and holds ASCII digits at most beside its
+/// letters), unchanged by name processing and by normalisation (NFC) or, for a capital
+/// letter, mapped by them to a small letter that is plain; with no combining mark and no
+/// pair of neighbours that compose. libidn2 judges each such character once, on first
+/// sight; other names are left to libidn2 whole.
 /// One libidn2 conversion costs about 10 us, this about 0.2 us: text of distinct
-/// internationalised names went from 3.4 to 70 MB/s.
+/// internationalised names went from 3.4 to 70 MB/s, with capitals from 2.1 to 45 MB/s,
+/// and right to left (Arabic) from 2.5 to 20 MB/s.
 class PlainIdn {
 public:
     /// When `lowered` (labels between '.', ASCII letters in lowercase) is such a name, and
     /// its ASCII labels are of letters, digits and hyphens without "--", writes its xn--
-    /// form to `ascii` and returns true: its Unicode form is `lowered` itself. Otherwise
-    /// returns false, with `ascii` in any state.
-    bool toAscii(std::string_view lowered, std::string& ascii);
+    /// form to `ascii` and its Unicode form (capitals mapped) to `unicode` and returns
+    /// true. Otherwise returns false, with both in any state.
+    bool toAscii(std::string_view lowered, std::string& ascii, std::string& unicode);
 
 private:
-    bool isPlain(char32_t c);
+    struct PlainChar {
+        /// What the character stands for in a name: itself, or the small letter of a
+        /// capital; 0 for one that is not plain.
+        char32_t form = 0;
+        bool rightToLeft = false; ///< a letter of a right-to-left script
+    };
+    PlainChar plainChar(char32_t c);
+    PlainChar judgeChar(char32_t c);
+    bool probeRightToLeft(char32_t c);
+    /// Whether libidn2 reads c between two 'a's as `shown` and converts it as
+    /// AppendPunycode does.
+    bool probe(char32_t c, char32_t shown);
+    static bool ComposesWithAscii(char32_t c);
 
-    /// Verdicts on characters of the first plane: 0 none yet, 1 plain, 2 not.
+    enum Verdict : std::uint8_t { Unknown, Plain, Lowered, RightToLeft, Not };
+    /// Verdicts on characters of the first plane.
     std::vector<std::uint8_t> firstPlane_;
-    std::unordered_map<char32_t, bool> otherPlanes_;
+    /// Verdicts on characters of the other planes.
+    std::unordered_map<char32_t, PlainChar> otherPlanes_;
     std::string probe_;
 };
 
