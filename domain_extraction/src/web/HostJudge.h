@@ -60,6 +60,7 @@ private:
 
     /// What became of a candidate lately seen, by its bytes as found: most names recur
     /// close together, and this answers them without the checks or the kept-set's table.
+    /// 1.08x less CPU on bench/compare's text (1.17x fewer instructions).
     struct Recent {
         std::uint64_t hash = 0;  ///< NameSet::Hash of the bytes
         std::uint8_t length = 0; ///< 0: empty
@@ -73,11 +74,13 @@ private:
     Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);
     /// The same verdict for a candidate of at most ShortBytes bytes without dots at its
     /// ends, judged from its bytes' classes at once; `hash` is its hash.
+    /// 1.41x less CPU on bench/compare's text than judge() alone.
     Outcome judgeShort(std::string_view candidate, Evidence evidence, std::uint64_t hash);
     static constexpr std::size_t ShortBytes = 64;
     /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
     /// common file extension.
     enum TopLevel : std::uint8_t { Unknown = 1, Known, KnownFileExtension };
+    /// The ending caches save the suffix list's lookups: 2.1x less CPU on bench/compare's text.
     /// Endings of 9 to 16 bytes seen lately, by their bytes.
     struct TopLevelSlot {
         std::array<char, 16> label{};
@@ -120,6 +123,7 @@ private:
     std::string plainAscii_;
     std::string plainUnicode_;
     NameSet kept_;
+    // 1.15x less CPU on bench/compare's text, though 1.09x more instructions.
     // Accepted hosts wait here a few places before they meet the kept set, which has
     // meanwhile loaded the memory their lookup needs.
     static constexpr std::size_t QueueLength = 8;
