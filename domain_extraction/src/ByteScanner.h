@@ -403,32 +403,6 @@ inline __m128i ByteScanner<Rules...>::LoadChunk(const char* p, std::size_t at,
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
-template <ByteRule... Rules>
-inline typename ByteScanner<Rules...>::Masks
-ByteScanner<Rules...>::Lowered(const char* p, std::size_t size, char* lowered,
-                               std::uint64_t& upper) noexcept {
-    Masks m;
-    upper = 0;
-    for (std::size_t at = 0; at < size; at += 16) {
-        // The last chunk may start before `at`: its first bits are dropped.
-        const std::size_t from = at + 16 <= size || size < 16 ? at : size - 16;
-        const auto unseen = static_cast<unsigned>(at - from);
-        __m128i x = LoadChunk(p, at, size);
-        const __m128i isUpper =
-            InRuns<IsAsciiUpper>(x, std::make_index_sequence<RunsOf(IsAsciiUpper).count>());
-        x = _mm_or_si128(x, _mm_and_si128(isUpper, _mm_set1_epi8(0x20)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lowered + from), x);
-        upper |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(isUpper))} >> unseen << at;
-        Add16(x, unseen, at, m, std::make_index_sequence<Count>());
-    }
-    if (size < 16 && HoldsZero) {
-        for (std::uint64_t& bits : m.bits) {
-            bits &= (std::uint64_t{1} << size) - 1; // not the zeros past the bytes
-        }
-    }
-    return m;
-}
-
 #else
 
 template <ByteRule... Rules>
@@ -441,26 +415,6 @@ ByteScanner<Rules...>::Block(const std::uint8_t* p) noexcept {
             m.bits[r] |= std::uint64_t{(c >> r) & 1u} << i;
         }
     }
-    return m;
-}
-
-template <ByteRule... Rules>
-inline typename ByteScanner<Rules...>::Masks
-ByteScanner<Rules...>::Lowered(const char* p, std::size_t size, char* lowered,
-                               std::uint64_t& upper) noexcept {
-    Masks m;
-    upper = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto original = static_cast<std::uint8_t>(p[i]);
-        upper |= std::uint64_t{IsAsciiUpper(original)} << i;
-        const auto b = static_cast<std::uint8_t>(IsAsciiUpper(original) ? original + 32 : original);
-        lowered[i] = static_cast<char>(b);
-        const unsigned c = Classes.bits[b];
-        for (std::size_t r = 0; r < Count; ++r) {
-            m.bits[r] |= std::uint64_t{(c >> r) & 1u} << i;
-        }
-    }
-    std::fill(lowered + size, lowered + std::max<std::size_t>(size, 16), '\0');
     return m;
 }
 
@@ -493,6 +447,46 @@ ByteScanner<Rules...>::BlockAvx2(const std::uint8_t* p) noexcept {
 }
 
 #endif
+
+template <ByteRule... Rules>
+inline typename ByteScanner<Rules...>::Masks
+ByteScanner<Rules...>::Lowered(const char* p, std::size_t size, char* lowered,
+                               std::uint64_t& upper) noexcept {
+    Masks m;
+    upper = 0;
+#if defined(DOMAIN_EXTRACTION_SSE2)
+    for (std::size_t at = 0; at < size; at += 16) {
+        // The last chunk may start before `at`: its first bits are dropped.
+        const std::size_t from = at + 16 <= size || size < 16 ? at : size - 16;
+        const auto unseen = static_cast<unsigned>(at - from);
+        __m128i x = LoadChunk(p, at, size);
+        const __m128i isUpper =
+            InRuns<IsAsciiUpper>(x, std::make_index_sequence<RunsOf(IsAsciiUpper).count>());
+        x = _mm_or_si128(x, _mm_and_si128(isUpper, _mm_set1_epi8(0x20)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lowered + from), x);
+        upper |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(isUpper))} >> unseen << at;
+        Add16(x, unseen, at, m, std::make_index_sequence<Count>());
+    }
+    if (size < 16 && HoldsZero) {
+        for (std::uint64_t& bits : m.bits) {
+            bits &= (std::uint64_t{1} << size) - 1; // not the zeros past the bytes
+        }
+    }
+#else
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto original = static_cast<std::uint8_t>(p[i]);
+        upper |= std::uint64_t{IsAsciiUpper(original)} << i;
+        const auto b = static_cast<std::uint8_t>(IsAsciiUpper(original) ? original + 32 : original);
+        lowered[i] = static_cast<char>(b);
+        const unsigned c = Classes.bits[b];
+        for (std::size_t r = 0; r < Count; ++r) {
+            m.bits[r] |= std::uint64_t{(c >> r) & 1u} << i;
+        }
+    }
+    std::fill(lowered + size, lowered + std::max<std::size_t>(size, 16), '\0');
+#endif
+    return m;
+}
 
 /// A byte that no name may hold stands for every non-ASCII UTF-16 unit.
 inline constexpr std::uint8_t NonAscii = 0x80;

@@ -103,17 +103,17 @@ void AppendPunycode(std::u32string_view label, std::string& out) {
     out.append(digits.data(), size);
 }
 
-bool PlainIdn::probe(char32_t c, char32_t shown) {
-    // Kept by libidn2 as `shown`, and converted as AppendPunycode converts it.
-    const std::u32string word{U'a', c, U'a'};
-    std::uint8_t bytes[16];
-    std::size_t size = sizeof bytes;
-    const std::uint8_t* const utf8 =
-        u32_to_u8(reinterpret_cast<const std::uint32_t*>(word.data()), word.size(), bytes, &size);
-    probe_.assign(reinterpret_cast<const char*>(utf8), size);
-    const std::u32string expectedWord{U'a', shown, U'a'};
+bool PlainIdn::libraryKeeps(std::u32string_view word, std::u32string_view shown) {
+    const auto utf8 = [](std::u32string_view w, std::string& out) {
+        std::uint8_t bytes[32];
+        std::size_t size = sizeof bytes;
+        const std::uint8_t* const converted =
+            u32_to_u8(reinterpret_cast<const std::uint32_t*>(w.data()), w.size(), bytes, &size);
+        out.assign(reinterpret_cast<const char*>(converted), size);
+    };
+    utf8(word, probe_);
     std::string expected = "xn--";
-    AppendPunycode(expectedWord, expected);
+    AppendPunycode(shown, expected);
     char* out = nullptr;
     bool same = idn2_to_ascii_8z(probe_.c_str(), &out, IdnFlags) == IDN2_OK;
     const LibraryString ascii(out);
@@ -122,14 +122,14 @@ bool PlainIdn::probe(char32_t c, char32_t shown) {
     same = same && idn2_to_unicode_8z8z(ascii.get(), &back, 0) == IDN2_OK;
     const LibraryString unicode(back);
     if (same) {
-        size = sizeof bytes;
-        const std::uint8_t* const shownUtf8 =
-            u32_to_u8(reinterpret_cast<const std::uint32_t*>(expectedWord.data()),
-                      expectedWord.size(), bytes, &size);
-        same = std::string_view(unicode.get()) ==
-               std::string_view(reinterpret_cast<const char*>(shownUtf8), size);
+        utf8(shown, probe_);
+        same = probe_ == unicode.get();
     }
     return same;
+}
+
+bool PlainIdn::probe(char32_t c, char32_t shown) {
+    return libraryKeeps(std::u32string{U'a', c, U'a'}, std::u32string{U'a', shown, U'a'});
 }
 
 bool PlainIdn::ComposesWithAscii(char32_t c) {
@@ -207,28 +207,10 @@ PlainIdn::PlainChar PlainIdn::judgeChar(char32_t c) {
 }
 
 bool PlainIdn::probeRightToLeft(char32_t c) {
-    // Kept by libidn2 as it is, and converted as AppendPunycode converts it, also after
-    // a digit.
-    for (const std::u32string& word : {std::u32string{c, c}, std::u32string{c, U'1', c}}) {
-        std::uint8_t bytes[16];
-        std::size_t size = sizeof bytes;
-        const std::uint8_t* const utf8 = u32_to_u8(
-            reinterpret_cast<const std::uint32_t*>(word.data()), word.size(), bytes, &size);
-        probe_.assign(reinterpret_cast<const char*>(utf8), size);
-        std::string expected = "xn--";
-        AppendPunycode(word, expected);
-        char* out = nullptr;
-        bool same = idn2_to_ascii_8z(probe_.c_str(), &out, IdnFlags) == IDN2_OK;
-        const LibraryString ascii(out);
-        same = same && expected == ascii.get();
-        char* back = nullptr;
-        same = same && idn2_to_unicode_8z8z(ascii.get(), &back, 0) == IDN2_OK;
-        const LibraryString unicode(back);
-        if (!same || probe_ != unicode.get()) {
-            return false;
-        }
-    }
-    return true;
+    // Also after a digit.
+    const std::u32string twice{c, c};
+    const std::u32string aroundADigit{c, U'1', c};
+    return libraryKeeps(twice, twice) && libraryKeeps(aroundADigit, aroundADigit);
 }
 
 bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string& unicode) {
@@ -248,86 +230,12 @@ bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string
             ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
             unicode.append(reinterpret_cast<const char*>(start),
                            static_cast<std::size_t>(p - start));
-            if (p == end) {
-                return true;
-            }
-            ascii += '.';
-            unicode += '.';
-            ++p;
-            continue;
-        }
-        // A label with non-ASCII characters: the code points of its plain form.
-        p = start;
-        std::array<char32_t, MaxLabelCodePoints> points;
-        std::size_t count = 0;
-        bool high = false;
-        bool hyphen = false;
-        bool leftToRight = false; // an ASCII letter, or a plain letter of such a script
-        bool rightToLeft = false; // a letter of a right-to-left script
-        bool startsRightToLeft = false;
-        char32_t before = 0;
-        char32_t beforeAsFound = 0;
-        while (p < end && *p != '.') {
-            ucs4_t c = *p;
-            char32_t form = c;
-            if (c < 0x80) {
-                if (c == '-') {
-                    if (before == '-') {
-                        return false;
-                    }
-                    hyphen = true;
-                } else if (!IsLowerAlnum(c)) {
-                    return false;
-                }
-                leftToRight = leftToRight || c >= 'a';
-                ++p;
-            } else {
-                const int length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
-                const PlainChar plain = length > 0 ? plainChar(c) : PlainChar{};
-                form = plain.form;
-                if (form == 0) {
-                    return false;
-                }
-                startsRightToLeft = startsRightToLeft || (count == 0 && plain.rightToLeft);
-                rightToLeft = rightToLeft || plain.rightToLeft;
-                leftToRight = leftToRight || !plain.rightToLeft;
-                p += length;
-                high = true;
-            }
-            // Plain characters compose with no ASCII neighbour (see judgeChar), as found
-            // nor once mapped.
-            if (c >= 0x80 && before >= 0x80 &&
-                (uc_composition(before, form) != 0 || ((beforeAsFound != before || c != form) &&
-                                                       uc_composition(beforeAsFound, c) != 0))) {
-                return false;
-            }
-            // A longer label is no host's: libidn2 refuses it.
-            if (count == points.size()) {
-                return false;
-            }
-            before = form;
-            beforeAsFound = c;
-            points[count++] = form;
-        }
-        // A right-to-left label starts with a letter and holds no letter written left to
-        // right: libidn2 refuses the others (the bidirectional rule).
-        if (p == start || (high && hyphen) ||
-            (rightToLeft && (leftToRight || !startsRightToLeft))) {
-            return false;
-        }
-        if (high) {
-            ascii += "xn--";
-            AppendPunycode({points.data(), count}, ascii);
-            for (std::size_t i = 0; i < count; ++i) {
-                std::uint8_t bytes[4];
-                const int size = u8_uctomb(bytes, points[i], sizeof bytes);
-                unicode.append(reinterpret_cast<const char*>(bytes),
-                               static_cast<std::size_t>(size));
-            }
         } else {
-            ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
-            unicode.append(reinterpret_cast<const char*>(start),
-                           static_cast<std::size_t>(p - start));
+            // A label with non-ASCII characters.
+            p = start;
+            if (!appendPlainLabel(p, end, ascii, unicode)) {
+                return false;
+            }
         }
         if (p == end) {
             return true;
@@ -336,6 +244,67 @@ bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string
         unicode += '.';
         ++p;
     }
+}
+
+bool PlainIdn::appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end, std::string& ascii,
+                                std::string& unicode) {
+    std::array<char32_t, MaxLabelCodePoints> points;
+    std::size_t count = 0;
+    bool leftToRight = false; // an ASCII letter, or a plain letter of such a script
+    bool rightToLeft = false; // a letter of a right-to-left script
+    bool startsRightToLeft = false;
+    char32_t before = 0;
+    char32_t beforeAsFound = 0;
+    while (p < end && *p != '.') {
+        ucs4_t c = *p;
+        char32_t form = c;
+        if (c < 0x80) {
+            // Such a label with a hyphen is left to libidn2 (its rules on hyphens).
+            if (!IsLowerAlnum(c)) {
+                return false;
+            }
+            leftToRight = leftToRight || c >= 'a';
+            ++p;
+        } else {
+            const int length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
+            const PlainChar plain = length > 0 ? plainChar(c) : PlainChar{};
+            form = plain.form;
+            if (form == 0) {
+                return false;
+            }
+            startsRightToLeft = startsRightToLeft || (count == 0 && plain.rightToLeft);
+            rightToLeft = rightToLeft || plain.rightToLeft;
+            leftToRight = leftToRight || !plain.rightToLeft;
+            p += length;
+        }
+        // Plain characters compose with no ASCII neighbour (see judgeChar), as found nor
+        // once mapped.
+        if (c >= 0x80 && before >= 0x80 &&
+            (uc_composition(before, form) != 0 ||
+             ((beforeAsFound != before || c != form) && uc_composition(beforeAsFound, c) != 0))) {
+            return false;
+        }
+        // A longer label is no host's: libidn2 refuses it.
+        if (count == points.size()) {
+            return false;
+        }
+        before = form;
+        beforeAsFound = c;
+        points[count++] = form;
+    }
+    // A right-to-left label starts with a letter and holds no letter written left to
+    // right: libidn2 refuses the others (the bidirectional rule).
+    if (rightToLeft && (leftToRight || !startsRightToLeft)) {
+        return false;
+    }
+    ascii += "xn--";
+    AppendPunycode({points.data(), count}, ascii);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t bytes[4];
+        const int size = u8_uctomb(bytes, points[i], sizeof bytes);
+        unicode.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    }
+    return true;
 }
 
 } // namespace domain_extraction::detail

@@ -36,8 +36,14 @@ private:
     PlainChar plainChar(char32_t c);
     PlainChar judgeChar(char32_t c);
     bool probeRightToLeft(char32_t c);
-    /// Whether libidn2 reads c between two 'a's as `shown` and converts it as
-    /// AppendPunycode does.
+    /// Appends the forms of the label at p, which holds a non-ASCII byte, and moves p to
+    /// its end, when it is of plain characters; else returns false.
+    bool appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end, std::string& ascii,
+                          std::string& unicode);
+    /// Whether libidn2 converts `word` as AppendPunycode converts `shown`, and back to
+    /// `shown`.
+    bool libraryKeeps(std::u32string_view word, std::u32string_view shown);
+    /// Whether libidn2 reads c between two 'a's as `shown` (see libraryKeeps).
     bool probe(char32_t c, char32_t shown);
     static bool ComposesWithAscii(char32_t c);
 
