@@ -195,40 +195,45 @@ def first_position(low, host):
     return m.start() if m else None
 
 
-CODE = re.compile(r"(\w\(|\)\.|\w\.\w+\(|\bself\.|\bthis\.|\$|->|::|\bimport\b|=)")
-FILE_EXT = re.compile(r"\.(\w+)$")
+# Top-level domains that are also common file name endings.
+FILE_ENDINGS = set("""md py sh pl pm rs cc in am ac so zip mov build ninja java docs target at la mk inc
+  bz gz xz info man sc cs ps rb ts js sql app""".split())
+BRACKETS = "\u27e8\u27e9\u00ab\u00bb\u300c\u300d\u300e\u300f\u3008\u3009\u2039\u203a"
 
 
-def cause(host, context, verdict):
-    """A rough reason for a false positive or a miss, to group them."""
-    c = context
-    low = c.lower()
-    if "\\\\" in c and re.search(r"\\\\[\w.-]+\\", c):
+def cause(host, context, verdict, text):
+    """A rough reason why HOST, judged VERDICT in CONTEXT of the lowercase TEXT, is a false positive
+    or a miss."""
+    low = context.lower()
+    at = low.find(host)
+    before = low[max(0, at - 3):at] if at >= 0 else ""
+    after = low[at + len(host):at + len(host) + 4] if at >= 0 else ""
+    if re.search(r"\\\\[\w.-]*$", low[:at] if at >= 0 else ""):
         return "UNC path"
-    if "\\/" in c:
+    if "\\/" in context:
         return "escaped slash"
-    if re.search(r"%2[ef]|%3a|%40", low):
+    if re.search(r"%([0-9a-f]{2})?$", low[:at] if at >= 0 else "") or (at < 0 and re.search(r"%2e", low)):
         return "percent-encoding"
-    if re.search(r"[\u27e8\u27e9\u00ab\u00bb\u300c\u300d\u300e\u300f\u3008\u3009\u2039\u203a]", c):
+    if (before[-1:] and before[-1] in BRACKETS) or (after[:1] and after[0] in BRACKETS):
         return "bracket"
-    if re.search(r"[\w.][-\u2010\u00ad] \S", c) and host.replace(".", "") not in low.replace(".", "")\
-            .replace("\u2010", "").replace("-", "") [:0] and host not in low:
+    # split at a line end: the name runs on over a hyphen, or starts a line after one
+    pos = first_position(text, host)
+    split = pos is not None and (
+        re.match(r"[-\u2010\u00ad][ \t]*\n", text[pos + len(host):pos + len(host) + 30]) or
+        re.search(r"\w[-\u2010\u00ad][ \t]*\n[ \t]*$", text[max(0, pos - 30):pos]))
+    if at < 0 or split or re.match(r"[-\u2010] \w", after) or re.search(r"\w[-\u2010] $", before):
         return "line-end hyphenation"
-    if host not in low:
-        return "line-end hyphenation" if re.search(r"[-\u2010]", c) else "other"
-    if re.search(re.escape(host) + r"-(?![\w])", low):
+    if after.startswith("-"):
         return "trailing hyphen"
+    if after.startswith("@") or after.startswith(" at ") or after.startswith("+"):
+        return "local part of a mail address"
     if verdict == "not":
-        if re.search(r"(?<![\w.])" + re.escape(host) + r"\s*\(", low) or \
-                re.search(r"(^|[^\w.@/])(self|cls|this|os|sys|re|np|e|args|opts|options|obj|"
-                          r"req|res|request|response)\." + r"\w", low) and \
-                host.split(".")[0] in ("self", "cls", "this", "os", "sys", "re", "np", "e", "args",
-                                       "opts", "options", "obj", "req", "res", "request", "response"):
-            return "code identifier"
-        if re.search(r"[/\w]" + re.escape(host) + r"|" + re.escape(host) + r"[/:]", low) is None and \
-                CODE.search(c):
+        if re.match(r"\s*\(", after) or before.endswith(".") or re.search(
+                r"(\bself\.|\bthis\.|\bcls\.|[=;{}]|\breturn\b|\bimport\b|:func:|@param|\w\()", context):
             return "code identifier"
         return "file name or other name"
+    if host.rsplit(".", 1)[-1] in FILE_ENDINGS:
+        return "taken for a file name"
     return "other"
 
 
@@ -238,6 +243,7 @@ def cmd_score(cli, texts, judged_path):
     kinds = collections.OrderedDict()
     total = collections.Counter()
     fps, misses, unjudged, order_bad = [], [], [], []
+    lowered = {}
     for src in sources:
         name, kind = src["file"], src["kind"]
         text = read_text(texts, name)
@@ -262,6 +268,7 @@ def cmd_score(cli, texts, judged_path):
                 misses.append((name, h, judged[(name, h)][1]))
         # first-seen order of the true hosts listed
         low = text.lower()
+        lowered[name] = low
         last, ok = -1, True
         for h in listed:
             if judged.get((name, h), ("",))[0] != "host":
@@ -295,7 +302,7 @@ def cmd_score(cli, texts, judged_path):
         print(f"\n{title} ({len(rows)}):")
         groups = collections.defaultdict(list)
         for row in rows:
-            groups[cause(row[1], row[2], verdict)].append(row)
+            groups[cause(row[1], row[2], verdict, lowered[row[0]])].append(row)
         for g in sorted(groups, key=lambda g: -len(groups[g])):
             print(f"  {g} ({len(groups[g])}):")
             for name, h, ctx in groups[g]:
