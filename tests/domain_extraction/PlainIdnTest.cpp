@@ -42,7 +42,7 @@ bool ExpectSameAsLibrary(PlainIdn& plain, const std::string& name) {
     if (!plain.toAscii(name, ascii, unicode)) {
         return false;
     }
-    EXPECT_EQ(LibraryForms(name), std::make_pair(ascii, unicode)) << name;
+    EXPECT_EQ(LibraryForms(name), std::make_pair(ascii, unicode.empty() ? name : unicode)) << name;
     return true;
 }
 
@@ -113,7 +113,7 @@ TEST(PlainIdn, ConvertsLettersOfEitherCaseAndDirection) {
         std::string ascii;
         std::string unicode;
         ASSERT_TRUE(plain.toAscii(name, ascii, unicode)) << name;
-        EXPECT_EQ(unicode, shown);
+        EXPECT_EQ(unicode.empty() ? std::string(name) : unicode, shown);
         EXPECT_TRUE(ExpectSameAsLibrary(plain, name));
     }
 }

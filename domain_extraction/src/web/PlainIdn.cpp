@@ -216,6 +216,7 @@ bool PlainIdn::probeRightToLeft(char32_t c) {
 bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string& unicode) {
     ascii.clear();
     unicode.clear();
+    mapped_ = false;
     const auto* p = reinterpret_cast<const std::uint8_t*>(lowered.data());
     const auto* const end = p + lowered.size();
     while (true) {
@@ -228,26 +229,36 @@ bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string
                 return false;
             }
             ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
-            unicode.append(reinterpret_cast<const char*>(start),
-                           static_cast<std::size_t>(p - start));
         } else {
             // A label with non-ASCII characters.
             p = start;
-            if (!appendPlainLabel(p, end, ascii, unicode)) {
+            if (!appendPlainLabel(p, end, ascii)) {
                 return false;
             }
         }
         if (p == end) {
-            return true;
+            break;
         }
         ascii += '.';
-        unicode += '.';
         ++p;
     }
+    if (!mapped_) {
+        return true; // the Unicode form is `lowered` itself
+    }
+    // Capitals were mapped: the Unicode form is that of each character.
+    for (const auto* q = reinterpret_cast<const std::uint8_t*>(lowered.data()); q < end;) {
+        ucs4_t c = *q;
+        const int length = c < 0x80 ? 1 : u8_mbtoucr(&c, q, static_cast<std::size_t>(end - q));
+        std::uint8_t bytes[4];
+        const int size = u8_uctomb(bytes, c < 0x80 ? c : plainChar(c).form, sizeof bytes);
+        unicode.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        q += length;
+    }
+    return true;
 }
 
-bool PlainIdn::appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end, std::string& ascii,
-                                std::string& unicode) {
+bool PlainIdn::appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end,
+                                std::string& ascii) {
     std::array<char32_t, MaxLabelCodePoints> points;
     std::size_t count = 0;
     bool leftToRight = false; // an ASCII letter, or a plain letter of such a script
@@ -272,6 +283,7 @@ bool PlainIdn::appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end,
             if (form == 0) {
                 return false;
             }
+            mapped_ = mapped_ || form != c;
             startsRightToLeft = startsRightToLeft || (count == 0 && plain.rightToLeft);
             rightToLeft = rightToLeft || plain.rightToLeft;
             leftToRight = leftToRight || !plain.rightToLeft;
@@ -299,11 +311,6 @@ bool PlainIdn::appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end,
     }
     ascii += "xn--";
     AppendPunycode({points.data(), count}, ascii);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t bytes[4];
-        const int size = u8_uctomb(bytes, points[i], sizeof bytes);
-        unicode.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-    }
     return true;
 }
 

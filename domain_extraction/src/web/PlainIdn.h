@@ -22,8 +22,9 @@ class PlainIdn {
 public:
     /// When `lowered` (labels between '.', ASCII letters in lowercase) is such a name, and
     /// its ASCII labels are of letters, digits and hyphens without "--", writes its xn--
-    /// form to `ascii` and its Unicode form (capitals mapped) to `unicode` and returns
-    /// true. Otherwise returns false, with both in any state.
+    /// form to `ascii` and returns true; where it had capitals, its Unicode form (capitals
+    /// mapped) goes to `unicode`, else `unicode` is left empty: the form is `lowered`
+    /// itself. Otherwise returns false, with both in any state.
     bool toAscii(std::string_view lowered, std::string& ascii, std::string& unicode);
 
 private:
@@ -36,10 +37,9 @@ private:
     PlainChar plainChar(char32_t c);
     PlainChar judgeChar(char32_t c);
     bool probeRightToLeft(char32_t c);
-    /// Appends the forms of the label at p, which holds a non-ASCII byte, and moves p to
-    /// its end, when it is of plain characters; else returns false.
-    bool appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end, std::string& ascii,
-                          std::string& unicode);
+    /// Appends the xn-- form of the label at p, which holds a non-ASCII byte, and moves p
+    /// to its end, when it is of plain characters; else returns false.
+    bool appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end, std::string& ascii);
     /// Whether libidn2 converts `word` as AppendPunycode converts `shown`, and back to
     /// `shown`.
     bool libraryKeeps(std::u32string_view word, std::u32string_view shown);
@@ -53,6 +53,7 @@ private:
     /// Verdicts on characters of the other planes.
     std::unordered_map<char32_t, PlainChar> otherPlanes_;
     std::string probe_;
+    bool mapped_ = false; ///< the name being converted had a capital mapped
 };
 
 /// Appends the Punycode form (RFC 3492, without "xn--") of `label` to `out`.

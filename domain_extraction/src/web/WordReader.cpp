@@ -180,7 +180,6 @@ void WordReader::decode(char byte) {
             return; // incomplete still
         }
         if (read > 0) {
-            partialSize_ = 0;
             codePoint(c);
             return;
         }
@@ -217,6 +216,9 @@ void WordReader::flushPartial() {
 }
 
 void WordReader::codePoint(char32_t c) {
+    // The character's bytes are in partial_ until it is read.
+    const std::size_t count = partialSize_;
+    partialSize_ = 0;
     switch (ClassifyCodePoint(c)) {
     case CodePointKind::Dot:
         dot();
@@ -227,12 +229,9 @@ void WordReader::codePoint(char32_t c) {
     case CodePointKind::Punctuation:
         punctuation('\x80');
         break;
-    case CodePointKind::Name: {
-        std::uint8_t bytes[4];
-        const int size = u8_uctomb(bytes, c, sizeof bytes);
-        nameBytes(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    case CodePointKind::Name:
+        nameBytes(partial_.data(), count);
         break;
-    }
     }
 }
 

@@ -36,6 +36,7 @@ private:
     void defang(char byte);
     void flushPending();
     void decode(char byte);
+    /// Reads the character c, whose bytes are the partial_ ones.
     void codePoint(char32_t c);
     void flushPartial();
     void nameByte(char byte);
