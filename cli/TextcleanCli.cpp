@@ -44,7 +44,8 @@ listed (as readme.md and end), but (example.com) and user@example.com are not.
 With --web, list web names instead: the hosts of web addresses (any scheme, and
 //host; user info and port dropped), of mail addresses (the part after @) and bare
 names, also inside brackets, quotes and punctuation, and defanged (example[.]com,
-example(.)com, example{.}com, example[dot]com, hxxp://, hxxps://). A host has two
+example(.)com, example{.}com, example[dot]com, hxxp://, hxxps://) or escaped (\/ as
+/, %3A %2F %40 as : / @); \\host\share names host. A host has two
 labels or more, each of letters, digits and inner hyphens (internationalised names
 too, checked under UTS #46), and ends in a top-level domain that the
 Public Suffix List knows; numbers-only endings never count. What follows a / \ ? or #

@@ -95,6 +95,12 @@ const Case kWhere[] = {
      "real.example.com\n"},
     {"PortWithoutScheme", "host.example.com:8080/status", "host.example.com\n"},
     {"MailAddress", "john.doe@mail.example.fr wrote", "mail.example.fr\n"},
+    {"Share",
+     R"(\\fileserver.example.com\share \\files.example.org C:\dir\file.com a\\b.example.net)",
+     "fileserver.example.com\nfiles.example.org\n"},
+    {"UnicodeBrackets",
+     "⟨http://rfc.example.org/rfc.txt⟩ «a.example.net» 「b.example.jp」 ⦅c.example.com⦆",
+     "rfc.example.org\na.example.net\nb.example.jp\nc.example.com\n"},
     {"Mailto", "mailto:maint@lists.debian.org?subject=x", "lists.debian.org\n"},
     {"MailInAngleBrackets", " -- Jane Roe <jane@roe.example.org>  Mon", "roe.example.org\n"},
     {"LocalPartNeverListed", "info.de@example.com", "example.com\n"},
@@ -136,6 +142,13 @@ const Case kDefanged[] = {
     {"OpenersGivenUp", "a[[.]b.com x[(dot)y.org sub[d[dot]example[dot]org",
      "b.com\ny.org\nexample.org\n"},
     {"ShortWordsOfOpeners", "[ ( { [d [do [dot (do a.com", "a.com\n"},
+    {"EscapedSlashes", R"("https:\/\/host.example.org\/a" "\/\/cdn.example.net\/x")",
+     "host.example.org\ncdn.example.net\n"},
+    {"PercentEncoded", "https%3A%2F%2Fpct.example.org%2Fx https%3a%2f%2flow.example.org",
+     "pct.example.org\nlow.example.org\n"},
+    {"PercentEncodedUserInfo", "http://john%40example.com:pw@mail.example.com/",
+     "mail.example.com\n"},
+    {"PercentSignsElsewhere", "100% sure: a%2Fb.example.com%zz x%2.example.org", "2.example.org\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Defanged, WebNamesCase, ::testing::ValuesIn(kDefanged), CaseName);
 

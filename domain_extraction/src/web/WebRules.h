@@ -56,20 +56,26 @@ constexpr bool IsFullStop(char32_t c) noexcept {
     return std::find(std::begin(FullStops), std::end(FullStops), c) != std::end(FullStops);
 }
 
-/// A defanged form and what it hides.
+/// A form that hides a character of an address, and what it hides: defanged forms, the
+/// escaped slash of JSON, and the percent-encoded ':', '/' and '@' of an address written
+/// into another (hidden forms are read in any case).
 struct Defang {
     std::string_view hidden;
     std::string_view meant;
 };
-inline constexpr std::array<Defang, 9> Defangs = {{{"[.]", "."},
-                                                   {"(.)", "."},
-                                                   {"{.}", "."},
-                                                   {"[dot]", "."},
-                                                   {"(dot)", "."},
-                                                   {"{dot}", "."},
-                                                   {"[:]", ":"},
-                                                   {"[://]", "://"},
-                                                   {"[@]", "@"}}};
+inline constexpr std::array<Defang, 13> Defangs = {{{"[.]", "."},
+                                                    {"(.)", "."},
+                                                    {"{.}", "."},
+                                                    {"[dot]", "."},
+                                                    {"(dot)", "."},
+                                                    {"{dot}", "."},
+                                                    {"[:]", ":"},
+                                                    {"[://]", "://"},
+                                                    {"[@]", "@"},
+                                                    {"\\/", "/"},
+                                                    {"%3a", ":"},
+                                                    {"%2f", "/"},
+                                                    {"%40", "@"}}};
 static_assert(Defangs.size() <= 16, "the reader keeps the forms still possible in 16 bits");
 
 /// The first byte of a UTF-8 character of three bytes.

@@ -305,6 +305,16 @@ void WordReader::endGap() {
         }
         return;
     }
+    // Two backslashes open an address at the start of a word too (a share: \\host\share).
+    const bool backslashes =
+        gapSize_ == 2 && !segmentBefore_ && gapLast_ == '\\' && gapBeforeLast_ == '\\';
+    if (backslashes) {
+        context_ = Context::Authority;
+        authorityHost_.clear();
+        authorityHostSet_ = false;
+        authorityPort_ = false;
+        return;
+    }
     const bool slashes = gapSize_ >= 2 && gapLast_ == '/' && gapBeforeLast_ == '/';
     const bool afterScheme = gapSize_ == 3 && gapStart_[0] == ':' && slashes &&
                              lastSegmentLength_ <= lastSegment_.size() &&
