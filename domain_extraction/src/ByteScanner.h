@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 // DOMAIN_EXTRACTION_NO_SIMD builds the portable code only (to test it on any machine).
@@ -220,6 +221,8 @@ template <ByteRule Rule> inline unsigned Mask16(__m128i x) noexcept {
 
 #endif
 
+template <ByteRule Rule> struct RuleTag {};
+
 /// Classifies bytes by the rules, each rule one mask.
 template <ByteRule... Rules> class ByteScanner {
 public:
@@ -227,8 +230,11 @@ public:
     static constexpr ByteRule RuleList[Count] = {Rules...};
 
     template <ByteRule Rule> static constexpr std::size_t IndexOf() {
+        // By the rules' types, not their addresses: GCC does not compare the addresses of
+        // functions at compile time under the sanitizers.
+        constexpr bool Matches[] = {std::is_same_v<RuleTag<Rule>, RuleTag<Rules>>...};
         std::size_t i = 0;
-        while (i < Count && RuleList[i] != Rule) {
+        while (i < Count && !Matches[i]) {
             ++i;
         }
         return i;

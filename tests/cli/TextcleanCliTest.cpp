@@ -671,7 +671,12 @@ TEST_F(CliTest, HelpTellsOfWebNames) {
           "setup.py", "www.", "a / \\ ? or #"}) {
         EXPECT_NE(outcome.out.find(example), std::string::npos) << example;
     }
-    EXPECT_EQ(outcome.out.find("\\\\"), std::string::npos) << "one backslash where one is meant";
+    // Two backslashes only where a share is meant.
+    std::string text = outcome.out;
+    const std::size_t share = text.find("\\\\host\\share");
+    ASSERT_NE(share, std::string::npos);
+    text.erase(share, 2);
+    EXPECT_EQ(text.find("\\\\"), std::string::npos) << "one backslash where one is meant";
 }
 #endif
 
