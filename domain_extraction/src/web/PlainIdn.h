@@ -56,7 +56,8 @@ private:
     bool mapped_ = false; ///< the name being converted had a capital mapped
 };
 
-/// Appends the Punycode form (RFC 3492, without "xn--") of `label` to `out`.
+/// Appends the Punycode form (RFC 3492, without "xn--") of `label` to `out`. libidn2 keeps
+/// its encoder to itself (no public function), and the tests hold this one to its output.
 void AppendPunycode(std::u32string_view label, std::string& out);
 
 } // namespace domain_extraction::detail
