@@ -57,6 +57,9 @@ extension (md, py, sh, pl, pm, rs, cc, in, am, ac, so, zip, mov, build, ninja, j
 ...) is left out when it has two labels (readme.md, setup.py) or its next label is a
 file extension or a digit too (config.h.in); it is listed where the text shows it is
 a host: in a web address, after @, or starting with www. (https://setup.py/).
+Code: a bare name right before ( or = (m.group(1), self.name=x), or starting with
+self., this. or cls., is taken for code, unless it ends in a country code, starts
+with www. or stands in an address.
 )"
 #endif
     R"(

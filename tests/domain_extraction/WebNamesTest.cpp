@@ -203,6 +203,17 @@ const Case kFileNames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FileNames, WebNamesCase, ::testing::ValuesIn(kFileNames), CaseName);
 
+const Case kCode[] = {
+    {"CalledOrAssigned", "m.group(1) os.open(name) response.info() self.data=data", ""},
+    {"Receivers", "self.name this.host cls.search", ""},
+    {"ListedWhereTheTextShowsAHost",
+     "x.name(1) then x.name; self.host http://self.host/ www.example.com(mirror)",
+     "x.name\nself.host\nwww.example.com\n"},
+    {"CountryCodesStay", "t.co(link) self.example.de", "t.co\nself.example.de\n"},
+    {"AfterTheSign", "host=example.com f(example.org)", "example.com\nexample.org\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Code, WebNamesCase, ::testing::ValuesIn(kCode), CaseName);
+
 struct OptionCase {
     const char* name;
     std::string_view text;
@@ -444,7 +455,12 @@ TEST(WebNames, FastPathsAgreeWithTheGeneralPaths) {
         "@",
         "://",
         "https://",
-        "a@b@c.example.com"};
+        "a@b@c.example.com",
+        "m.group(1)",
+        "self.name=x",
+        "self.host.example.de",
+        "x.name(",
+        "http://x.name/"};
     const std::string_view gaps[] = {" ", "\n", ", ", "; ", "\t", "\u3000", "|", ""};
     std::mt19937 random(23);
     for (int round = 0; round < 400; ++round) {

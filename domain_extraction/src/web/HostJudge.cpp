@@ -298,15 +298,19 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     }
     const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
     Recent& recent = recent_[hash & (RecentSlots - 1)];
+    const auto outcomeOf = [](std::uint8_t bits) { return static_cast<Outcome>(bits & 15u); };
+    const auto evidenceOf = [](std::uint8_t bits) { return static_cast<Evidence>(bits >> 4); };
+    // A file name or code stays one on evidence no stronger.
     if (recent.hash == hash && recent.length == candidate.size() &&
         std::memcmp(recent.bytes.data(), candidate.data(), candidate.size()) == 0 &&
-        (recent.outcome != TakenForAFileName || evidence == Evidence::Bare)) {
+        (outcomeOf(recent.outcome) == Kept || outcomeOf(recent.outcome) == Rejected ||
+         evidence <= evidenceOf(recent.outcome))) {
         return; // the same outcome again, and nothing new to keep
     }
     const Outcome outcome = judgeShort(candidate, evidence, hash);
     recent.hash = hash;
     recent.length = static_cast<std::uint8_t>(candidate.size());
-    recent.outcome = outcome;
+    recent.outcome = static_cast<std::uint8_t>(outcome | static_cast<unsigned>(evidence) << 4);
     std::memcpy(recent.bytes.data(), candidate.data(), candidate.size());
 }
 
@@ -381,6 +385,9 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         unicodeForm = verdict.unicode;
         suffix = ending(asciiForm);
     }
+    if (ReadsAsCode(asciiForm, evidence)) {
+        return TakenForCode;
+    }
     if (MayBeTakenForAFile(asciiForm, evidence == Evidence::Address) &&
         looksLikeFileName(asciiForm, suffix)) {
         return TakenForAFileName;
@@ -434,6 +441,9 @@ HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence ev
     }
     if (suffix == Unknown) {
         return Rejected;
+    }
+    if (evidence != Evidence::Address && ReadsAsCode(name, evidence)) {
+        return TakenForCode;
     }
     if (suffix == KnownFileExtension && MayBeTakenForAFile(name, evidence == Evidence::Address) &&
         looksLikeFileName(name, suffix)) {

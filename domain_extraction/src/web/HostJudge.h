@@ -2,6 +2,7 @@
 
 #include "../NameSet.h"
 #include "PlainIdn.h"
+#include "WebRules.h"
 #include "domain_extraction/WebNames.h"
 
 #include <array>
@@ -16,12 +17,6 @@
 struct psl_ctx_st;
 
 namespace domain_extraction::detail {
-
-/// What the text shows about a candidate host.
-enum class Evidence {
-    Bare,   ///< a name standing on its own
-    Address ///< the host of a web address, or the name after '@'
-};
 
 /// Decides which candidate names are hosts and keeps each accepted host once, in the
 /// order first accepted. Holds the Public Suffix List and the verdicts already reached,
@@ -62,13 +57,13 @@ private:
     /// close together, and this answers them without the checks or the kept-set's table.
     /// 1.08x less CPU on bench/compare's text (1.17x fewer instructions).
     struct Recent {
-        std::uint64_t hash = 0;  ///< NameSet::Hash of the bytes
-        std::uint8_t length = 0; ///< 0: empty
-        std::uint8_t outcome = 0;
+        std::uint64_t hash = 0;   ///< NameSet::Hash of the bytes
+        std::uint8_t length = 0;  ///< 0: empty
+        std::uint8_t outcome = 0; ///< an Outcome, and the Evidence judged by in bits 4 and up
         std::array<char, 46> bytes{};
     };
     static constexpr std::size_t RecentSlots = 2048;
-    enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName };
+    enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName, TakenForCode };
 
     /// `hash`: the candidate's hash (NameSet::Hash), if known.
     Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);

@@ -172,10 +172,37 @@ inline constexpr std::string_view FileLikeLabels[] = {
 bool IsFileExtensionTopLevel(std::string_view label) noexcept;
 bool IsFileLikeLabel(std::string_view label) noexcept;
 
+/// What the text shows about a candidate host, weakest first.
+enum class Evidence : std::uint8_t {
+    Code,   ///< a bare name that the text calls or assigns to: directly before '(' or '='
+    Bare,   ///< a name standing on its own
+    Address ///< the host of a web address, or the name after '@'
+};
+
 /// A bare name whose text shows nothing else is taken for a file by its ending; an
 /// address, a name after '@' or one that starts with "www." shows it is a host.
 constexpr bool MayBeTakenForAFile(std::string_view ascii, bool address) noexcept {
     return !address && !ascii.starts_with("www.");
+}
+
+/// Names of the object a method is called on, in code: a name that starts with one of
+/// them reads as code (self.name, this.host).
+inline constexpr std::string_view CodeReceivers[] = {"self", "this", "cls"};
+
+/// A name (lowercase ASCII) that reads as code, not as a host: one that the text calls or
+/// assigns to (m.group(1), self.name=x), or that starts with a receiver, unless it is an
+/// address's, starts with "www." or ends in a country code (t.co(...) may well be a host).
+constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
+    if (evidence == Evidence::Address) {
+        return false;
+    }
+    if (evidence == Evidence::Bare &&
+        std::none_of(std::begin(CodeReceivers), std::end(CodeReceivers), [ascii](auto r) {
+            return ascii.size() > r.size() && ascii[r.size()] == '.' && ascii.starts_with(r);
+        })) {
+        return false;
+    }
+    return !ascii.starts_with("www.") && !HasCountryCodeShape(ascii.substr(ascii.rfind('.') + 1));
 }
 
 // ---- Non-ASCII characters ------------------------------------------------------------

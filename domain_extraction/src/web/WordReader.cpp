@@ -344,8 +344,10 @@ void WordReader::endSegment(char next) {
             authorityHostSet_ = true;
         }
     } else if (next != '@' && !segmentTooLong_) {
-        judge_.consider(segment_,
-                        context_ == Context::AfterAt ? Evidence::Address : Evidence::Bare);
+        const bool called = next == '(' || next == '=';
+        judge_.consider(segment_, context_ == Context::AfterAt ? Evidence::Address
+                                  : called                     ? Evidence::Code
+                                                               : Evidence::Bare);
     }
     lastSegmentLength_ = segment_.size();
     segment_.copy(lastSegment_.data(), lastSegment_.size());
