@@ -1,9 +1,10 @@
 #pragma once
 
 // The rules of the web-names mode, each once: what ends a word, which bytes can make a dot,
-// the defanged forms, schemes and paths, the file-like endings, and how a non-ASCII
-// character reads. The scanner, the word reader and the host judge all ask these; where a
-// fast path tests a rule in its own way, a static_assert or a test ties it to the rule.
+// the defanged and escaped forms, schemes and paths, the file-like endings, what reads as
+// code, and how a non-ASCII character reads. The scanner, the word reader and the host
+// judge all ask these; where a fast path tests a rule in its own way, a static_assert or a
+// test ties it to the rule.
 
 #include "../ByteScanner.h"
 
@@ -19,7 +20,7 @@ namespace domain_extraction::detail {
 // ---- Words ---------------------------------------------------------------------------
 
 /// The ASCII bytes that end a word: blanks and control characters, DEL, and " , ; < > ` |.
-/// A non-ASCII space ends one too (see ReadCodePoint).
+/// A non-ASCII space ends one too (see ClassifyCodePoint).
 constexpr bool IsWordEndByte(std::uint8_t b) noexcept {
     return b <= 0x20 || b == 0x7F ||
            std::string_view("\",;<>`|").find(static_cast<char>(b)) != std::string_view::npos;
