@@ -25,12 +25,8 @@ struct BlockMasks {
 
 /// Classifies the n <= 64 bytes at p, with AVX2 when Wide; no bit at or past n is set.
 template <bool Wide> BlockMasks ClassifyTokens(const std::uint8_t* p, std::size_t n) noexcept {
-    using detail::IsDelimiterByte;
-    using detail::IsNameByte;
     const detail::TokenScanner::Masks m = detail::TokenScanner::Classify<Wide>(p, n);
-    const std::uint64_t valid = n == BlockSize ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-    return {m.of<IsDelimiterByte>(), m.of<detail::IsDotByte>(),
-            ~(m.of<IsDelimiterByte>() | m.of<IsNameByte>()) & valid};
+    return {m.of<detail::IsDelimiterByte>(), m.of<detail::IsDotByte>(), m.of<detail::IsBadByte>()};
 }
 
 /// The masks of the blocks in view while the scan is at the one at `base`.

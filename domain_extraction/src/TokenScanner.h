@@ -35,8 +35,11 @@ constexpr bool NoClassAtOrAbove(unsigned first) {
 static_assert(NoClassAtOrAbove(NonAscii), "delimiters and name bytes must be ASCII");
 static_assert(IsNameByte('.') && !IsDelimiterByte('.'), "names are cut at their dots");
 
-/// A byte that is neither a delimiter nor a name byte spoils its token: the engine takes
-/// such bytes as those of neither mask.
-using TokenScanner = ByteScanner<IsDelimiterByte, IsNameByte, IsDotByte>;
+/// A byte that is neither a delimiter nor a name byte spoils its token.
+constexpr bool IsBadByte(std::uint8_t b) noexcept {
+    return !IsDelimiterByte(b) && !IsNameByte(b);
+}
+
+using TokenScanner = ByteScanner<IsDelimiterByte, IsBadByte, IsDotByte>;
 
 } // namespace domain_extraction::detail
