@@ -69,7 +69,9 @@ with www. or stands in an address.
 #if TEXTCLEAN_WEB_NAMES
     R"(      --web          list web names (see above)
       --registrable  list each host's registrable domain (www.example.co.uk gives
-                     example.co.uk) once, instead of the host; implies --web
+                     example.co.uk; kawasaki.jp, the parent of the list's
+                     *.kawasaki.jp, is its own) once, instead of the host;
+                     implies --web
       --ascii        list internationalised hosts in their xn-- form; implies --web
 )"
 #endif

@@ -239,6 +239,12 @@ const OptionCase kOptions[] = {
      {true, false},
      "example.co.uk\nexample.com\n"},
     {"RegistrableOfAPublicSuffixIsNothing", "co.uk https://github.io/", {true, false}, ""},
+    // The list's own algorithm: a wildcard rule's parent is its own registrable domain, the
+    // names the wildcard matches are public suffixes, and its exceptions are registrable.
+    {"RegistrableUnderAWildcardRule",
+     "kawasaki.jp www.kawasaki.jp a.b.kawasaki.jp city.kawasaki.jp x.city.kawasaki.jp",
+     {true, false},
+     "kawasaki.jp\na.b.kawasaki.jp\ncity.kawasaki.jp\n"},
     {"RegistrablePrivateSection", "a.project.github.io", {true, false}, "project.github.io\n"},
     {"RegistrableUnicode",
      "www.bücher.example.de www.пример.рф",

@@ -220,6 +220,19 @@ bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
     return psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0;
 }
 
+const char* HostJudge::registrableDomain() {
+    if (const char* registrable = psl_registrable_domain(psl_, scratch_.c_str())) {
+        return registrable;
+    }
+    // The parent of a wildcard rule (kawasaki.jp, under *.kawasaki.jp) is no rule's match:
+    // the list's own algorithm makes it its own registrable domain, where libpsl takes it
+    // for a public suffix. Its children are public suffixes, as every name under it is.
+    scratch_.insert(0, "a.");
+    const bool wildcardBelow = psl_is_public_suffix2(psl_, scratch_.c_str(), PSL_TYPE_ANY) != 0;
+    scratch_.erase(0, 2);
+    return wildcardBelow ? scratch_.c_str() : nullptr;
+}
+
 void HostJudge::keep(std::string_view ascii, std::string_view unicode,
                      std::optional<std::uint64_t> asciiHash) {
     std::string_view shown = options_.ascii ? ascii : unicode;
@@ -228,7 +241,7 @@ void HostJudge::keep(std::string_view ascii, std::string_view unicode,
     }
     if (options_.registrableOnly) {
         scratch_.assign(ascii);
-        const char* registrable = psl_registrable_domain(psl_, scratch_.c_str());
+        const char* registrable = registrableDomain();
         if (registrable == nullptr) {
             return;
         }

@@ -66,6 +66,9 @@ private:
     enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName, TakenForCode };
 
     /// `hash`: the candidate's hash (NameSet::Hash), if known.
+    /// The registrable domain of the name in scratch_, by the list's own algorithm; null for
+    /// a public suffix.
+    const char* registrableDomain();
     Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);
     /// The same verdict for a candidate of at most ShortBytes bytes without dots at its
     /// ends, judged from its bytes' classes at once; `hash` is its hash.
