@@ -148,6 +148,10 @@ const Case kDefanged[] = {
      "pct.example.org\nlow.example.org\n"},
     {"PercentEncodedUserInfo", "http://john%40example.com:pw@mail.example.com/",
      "mail.example.com\n"},
+    {"HyphensEndingTheWord",
+     "host.example.com- https://web.example.org-- me@mail.example.net- (paren.example.de-) "
+     "configure.info-[1-3] a.example.com-,",
+     "host.example.com\nweb.example.org\nmail.example.net\na.example.com\n"},
     {"PercentSignsElsewhere", "100% sure: a%2Fb.example.com%zz x%2.example.org", "2.example.org\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Defanged, WebNamesCase, ::testing::ValuesIn(kDefanged), CaseName);

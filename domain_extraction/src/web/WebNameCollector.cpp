@@ -178,7 +178,8 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             // The word is one bare name, and none at all when its only dots are at its ends.
             // Judged whole, without the reader: 1.32x less CPU on bench/compare's text.
             if (shape.innerDot) {
-                judge.consider(View(p + start, end - start), detail::Evidence::Bare);
+                judge.consider(detail::WithoutFinalHyphens(View(p + start, end - start)),
+                               detail::Evidence::Bare);
             }
         } else if (!shape.finalDotOnly) {
             readFrom(p, start, size);
@@ -195,7 +196,8 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         const auto first = static_cast<unsigned>(std::countr_zero(marks));
         if (marks == std::uint64_t{1} << first && block[first] == '@') {
             // The local part is never listed.
-            judge.consider(View(block + first + 1, e - first - 1), detail::Evidence::Address);
+            judge.consider(detail::WithoutFinalHyphens(View(block + first + 1, e - first - 1)),
+                           detail::Evidence::Address);
             return true;
         }
         const unsigned host = first + 3;
@@ -213,7 +215,9 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             return false;
         }
         judge.consider(View(block + s, first - s), detail::Evidence::Bare);
-        judge.consider(View(block + host, hostEnd - host), detail::Evidence::Address);
+        const std::string_view hostName = View(block + host, hostEnd - host);
+        judge.consider(hostEnd == e ? detail::WithoutFinalHyphens(hostName) : hostName,
+                       detail::Evidence::Address);
         return true;
     }
 

@@ -32,6 +32,14 @@ constexpr bool IsBareNameByte(std::uint8_t b) noexcept {
            b == '_' || b == '.';
 }
 
+/// A name less the hyphens that end its word: no name ends in one, and text sets one right
+/// after a host ("host.example.com-"). Only at the word's end: "configure.info-[1-3]" is no
+/// host followed by a hyphen.
+constexpr std::string_view WithoutFinalHyphens(std::string_view name) noexcept {
+    const std::size_t last = name.find_last_not_of('-');
+    return name.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 /// A table of 256 entries of a byte rule, for the byte-at-a-time loops.
 struct ByteTable {
     bool of[256] = {};

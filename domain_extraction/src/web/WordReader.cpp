@@ -109,6 +109,7 @@ void WordReader::endWord() {
             endAuthority();
         }
     } else if (!segment_.empty()) {
+        segment_.resize(WithoutFinalHyphens(segment_).size());
         endSegment(' ');
         if (context_ == Context::Authority) {
             endAuthority();
