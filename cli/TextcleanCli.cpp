@@ -49,7 +49,9 @@ example(.)com, example{.}com, example[dot]com, hxxp://, hxxps://) or escaped (\/
 labels or more, each of letters, digits and inner hyphens (internationalised names
 too, checked under UTS #46), and ends in a top-level domain that the
 Public Suffix List knows; numbers-only endings never count. What follows a / \ ? or #
-in a word is a path or a query and gives nothing (host/docs/readme.md gives host).
+in a word is a path or a query and gives nothing (host/docs/readme.md gives host),
+but an address that starts in it after ( [ or = (/a.svg)](https://host/) gives its
+host. A hyphen that ends a word is dropped (host.example.com- gives host.example.com).
 Hosts are lowercase, in Unicode unless --ascii is given; Example.COM and example.com
 are one. Memory grows only with the distinct hosts found.
 File names: a bare name whose ending is a top-level domain that is also a common file

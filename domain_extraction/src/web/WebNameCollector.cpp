@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unistr.h>
 #include <utf8/unchecked.h>
@@ -210,8 +211,10 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         const unsigned hostEnd =
             afterHost != 0 ? static_cast<unsigned>(std::countr_zero(afterHost)) : e;
         // A non-ASCII character in the path may be a space that starts another word.
+        // A ':' in the path may start another address ("/a)](https://host/").
         if (hostEnd == host || (hostEnd < e && !detail::IsPathByte(block[hostEnd])) ||
-            (m.high & Bits(hostEnd, e)) != 0) {
+            (m.high & Bits(hostEnd, e)) != 0 ||
+            std::memchr(block + hostEnd, ':', e - hostEnd) != nullptr) {
             return false;
         }
         judge.consider(View(block + s, first - s), detail::Evidence::Bare);

@@ -133,6 +133,12 @@ constexpr bool IsPathByte(std::uint8_t b) noexcept {
     return b == '/' || b == '\\' || b == '?' || b == '#';
 }
 
+/// Bytes after which a new address may start inside a path: "/badge.svg)](https://host/"
+/// and "/go?to=https://host/" name a second host.
+constexpr bool IsAddressOpenerInPath(std::uint8_t b) noexcept {
+    return b == '(' || b == '[' || b == '=';
+}
+
 /// A scheme is an ASCII letter and then bare-name bytes, at most this many in all.
 inline constexpr std::size_t MaxSchemeBytes = 16;
 

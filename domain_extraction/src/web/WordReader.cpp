@@ -57,13 +57,12 @@ std::size_t WordReader::feed(std::string_view bytes) {
     while (p < end) {
         if (pendingSize_ == 0 && partialSize_ == 0) {
             if (context_ == Context::Path) {
-                // Only a Unicode space, which ends the word, matters in a path.
-                while (p < end && static_cast<unsigned char>(*p) < 0x80 &&
-                       !WordEnds[static_cast<unsigned char>(*p)]) {
-                    ++p;
-                }
+                p = readPath(p, end);
                 if (p == end) {
                     break;
+                }
+                if (context_ != Context::Path) {
+                    continue;
                 }
             } else {
                 // Runs of ASCII name characters and dots, the bulk of any name, at once (with
@@ -84,6 +83,58 @@ std::size_t WordReader::feed(std::string_view bytes) {
         defang(*p++);
     }
     return static_cast<std::size_t>(p - begin);
+}
+
+/// Reads a path's ASCII bytes at once up to the word's end or a non-ASCII byte (a Unicode
+/// space ends the word), or past a new address's "scheme://", whose host is read next.
+const char* WordReader::readPath(const char* p, const char* end) {
+    for (; p < end; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b >= 0x80 || WordEnds[b]) {
+            return p;
+        }
+        if (pathOpener_ && opensAddressInPath(*p)) {
+            return p + 1;
+        }
+        if (IsAddressOpenerInPath(b)) {
+            pathOpener_ = true;
+            pathSchemeSize_ = 0;
+            pathSeparator_ = 0;
+        }
+    }
+    return p;
+}
+
+/// Reads a byte of a path after an opener; true when it ends "scheme://", which opens an
+/// address.
+bool WordReader::opensAddressInPath(char byte) {
+    if (pathSeparator_ == 0 && byte == ':' &&
+        IsScheme(std::string_view(pathScheme_.data(), pathSchemeSize_))) {
+        pathSeparator_ = 1;
+        return false;
+    }
+    if (pathSeparator_ == 0 && pathSchemeSize_ < pathScheme_.size() &&
+        IsBareNameByte(static_cast<std::uint8_t>(byte))) {
+        pathScheme_[pathSchemeSize_++] = byte;
+        return false;
+    }
+    if (pathSeparator_ > 0 && byte == '/') {
+        if (++pathSeparator_ == 3) {
+            pathOpener_ = false;
+            openAuthority();
+            return true;
+        }
+        return false;
+    }
+    pathOpener_ = false;
+    return false;
+}
+
+void WordReader::openAuthority() {
+    context_ = Context::Authority;
+    authorityHost_.clear();
+    authorityHostSet_ = false;
+    authorityPort_ = false;
 }
 
 void WordReader::nameRun(const char* bytes, std::size_t count) {
@@ -127,6 +178,7 @@ void WordReader::reset() {
     segmentBefore_ = false;
     lastSegmentLength_ = 0;
     inGap_ = false;
+    pathOpener_ = false;
     authorityHost_.clear();
     authorityHostSet_ = false;
     authorityPort_ = false;
@@ -310,10 +362,7 @@ void WordReader::endGap() {
     const bool backslashes =
         gapSize_ == 2 && !segmentBefore_ && gapLast_ == '\\' && gapBeforeLast_ == '\\';
     if (backslashes) {
-        context_ = Context::Authority;
-        authorityHost_.clear();
-        authorityHostSet_ = false;
-        authorityPort_ = false;
+        openAuthority();
         return;
     }
     const bool slashes = gapSize_ >= 2 && gapLast_ == '/' && gapBeforeLast_ == '/';
@@ -325,10 +374,7 @@ void WordReader::endGap() {
     const bool afterMark = gapSize_ == 3 && !IsPathByte(static_cast<std::uint8_t>(gapStart_[0])) &&
                            gapStart_[0] != ':';
     if (slashes && (afterScheme || afterMark || !segmentBefore_)) {
-        context_ = Context::Authority;
-        authorityHost_.clear();
-        authorityHostSet_ = false;
-        authorityPort_ = false;
+        openAuthority();
         return;
     }
     if (gapPath_) {

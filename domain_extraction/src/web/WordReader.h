@@ -33,6 +33,9 @@ private:
         Path       ///< a path or query: nothing more in this word is listed
     };
 
+    const char* readPath(const char* p, const char* end);
+    bool opensAddressInPath(char byte);
+    void openAuthority();
     void defang(char byte);
     void flushPending();
     void decode(char byte);
@@ -72,6 +75,12 @@ private:
     bool gapPath_ = false;
     bool gapAt_ = false;
     bool gapOther_ = false; ///< punctuation other than ':' and '@'
+    /// In a path, after an opener (see IsAddressOpenerInPath): the bytes since, while they
+    /// may still spell "scheme://", and how much of "://" came.
+    bool pathOpener_ = false;
+    std::array<char, MaxSchemeBytes> pathScheme_{};
+    std::size_t pathSchemeSize_ = 0;
+    std::size_t pathSeparator_ = 0;
     std::string authorityHost_;
     bool authorityHostSet_ = false;
     bool authorityPort_ = false;
