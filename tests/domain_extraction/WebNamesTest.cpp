@@ -219,6 +219,11 @@ const Case kCode[] = {
      "x.name\nself.host\nwww.example.com\n"},
     {"CountryCodesStay", "t.co(link) self.example.de", "t.co\nself.example.de\n"},
     {"AfterTheSign", "host=example.com f(example.org)", "example.com\nexample.org\n"},
+    {"AssignedOrComparedAfterBlanks",
+     "os.name == 'nt' x.data = y elem.name\t=== m a.example.com b.example.org, = 1",
+     "a.example.com\nb.example.org\n"},
+    {"AddressesBeforeTheSign", "https://web.example.com = me@mail.example.org = t.co = 1",
+     "web.example.com\nmail.example.org\nt.co\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Code, WebNamesCase, ::testing::ValuesIn(kCode), CaseName);
 
@@ -267,6 +272,7 @@ TEST(WebNames, SameResultWherePiecesAreCut) {
         "x https://user:pw@Host.Example.COM:8080/a/b.md, <maint@lists.debian.org> hxxps[:]//"
         "evil[.]example[dot]ru/ (münchen.de) 例子。中国 readme.md www.setup.py C:\\d\\f.com",
         "😀a.com\u00A0b.org «c.net» example[.]com.\n",
+        "os.name  \t== 'nt' then a.example.com   b.example.org\t= x.name =y https://c.example.de  =",
     };
     for (const std::string_view text : texts) {
         const std::string whole = HostsOf(text);
@@ -474,6 +480,8 @@ TEST(WebNames, FastPathsAgreeWithTheGeneralPaths) {
         "https://a.example.com/b.svg)](https://c.example.org/d)",
         "x.example.net/y?u=http://z.example.de",
         "self.name=x",
+        "os.name ==",
+        "x.data\t= y",
         "self.host.example.de",
         "x.name(",
         "http://x.name/"};

@@ -103,18 +103,27 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// words of name characters and dots alone go to the judge whole, and only the others
     /// are read byte by byte.
     void feed(const std::uint8_t* p, std::size_t size) {
+        std::size_t i = 0;
+        if (awaitingNext) {
+            // The reader's word ended at the end of the last piece, in blanks.
+            const detail::AfterWord after = detail::WhatFollowsBlanks(View(p, size));
+            if (after == detail::AfterWord::Unknown) {
+                return;
+            }
+            awaitingNext = false;
+            reader.endWord(after == detail::AfterWord::Assignment);
+        }
         if (readerOnly) {
-            readAll(p, size);
+            readAll(p + i, size - i);
             return;
         }
-        std::size_t i = 0;
         if (reading) {
             const std::size_t end = reader.feed(View(p, size));
             if (end == size) {
                 return;
             }
-            reader.endWord();
             reading = false;
+            endReadWord(p, end, size);
             i = end + 1;
         } else if (!held.empty()) {
             i = continueHeld(p, size);
@@ -151,8 +160,19 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             reading = true;
             return size;
         }
-        reader.endWord();
+        endReadWord(p, end, size);
         return end + 1;
+    }
+
+    /// Ends the reader's word, which ends at p[end], by what follows it; where the piece
+    /// ends before that shows, the word ends with the next piece's first byte that is no blank.
+    void endReadWord(const std::uint8_t* p, std::size_t end, std::size_t size) {
+        const detail::AfterWord after = detail::WhatFollowsTheWord(View(p + end, size - end));
+        if (after == detail::AfterWord::Unknown) {
+            awaitingNext = true;
+            return;
+        }
+        reader.endWord(after == detail::AfterWord::Assignment);
     }
 
     /// Keeps the unfinished last word of a piece, which holds no dot maker yet.
@@ -179,8 +199,15 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             // The word is one bare name, and none at all when its only dots are at its ends.
             // Judged whole, without the reader: 1.32x less CPU on bench/compare's text.
             if (shape.innerDot) {
+                const detail::AfterWord after =
+                    detail::WhatFollowsTheWord(View(p + end, size - end));
+                if (after == detail::AfterWord::Unknown) {
+                    readFrom(p, start, size); // the reader keeps it for the next piece
+                    return;
+                }
                 judge.consider(detail::WithoutFinalHyphens(View(p + start, end - start)),
-                               detail::Evidence::Bare);
+                               after == detail::AfterWord::Assignment ? detail::Evidence::Code
+                                                                      : detail::Evidence::Bare);
             }
         } else if (!shape.finalDotOnly) {
             readFrom(p, start, size);
@@ -380,9 +407,10 @@ struct WebNameCollector::Impl final : detail::CollectorState {
 
     /// Ends the current word.
     void endWord() {
-        if (reading) {
+        if (reading || awaitingNext) {
             reader.endWord();
             reading = false;
+            awaitingNext = false;
         }
         held.clear();
     }
@@ -398,6 +426,9 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// at once. For tests of those fast paths.
     bool readerOnly = false;
     bool reading = false; ///< the reader has the start of the current word
+    /// The reader's word has ended in blanks that went on to the end of the last piece: what
+    /// follows them decides how its last name reads (see endReadWord).
+    bool awaitingNext = false;
     std::string held;     ///< else: the current word so far, which has no dot maker yet
     std::string utf8;     ///< UTF-16 input, converted
     char16_t highSurrogate = 0;

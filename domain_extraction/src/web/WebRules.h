@@ -189,7 +189,7 @@ bool IsFileLikeLabel(std::string_view label) noexcept;
 
 /// What the text shows about a candidate host, weakest first.
 enum class Evidence : std::uint8_t {
-    Code,   ///< a bare name that the text calls or assigns to: directly before '(' or '='
+    Code,   ///< a bare name that the text calls, assigns or compares: before '(' or '='
     Bare,   ///< a name standing on its own
     Address ///< the host of a web address, or the name after '@'
 };
@@ -203,6 +203,27 @@ constexpr bool MayBeTakenForAFile(std::string_view ascii, bool address) noexcept
 /// Names of the object a method is called on, in code: a name that starts with one of
 /// them reads as code (self.name, this.host).
 inline constexpr std::string_view CodeReceivers[] = {"self", "this", "cls"};
+
+/// What follows a word that ends at a blank: an assignment or a comparison ("os.name == 'nt'",
+/// "x.data = y") when the first byte after the blanks is '='. A host is seldom followed by
+/// one, a name in code often.
+enum class AfterWord : std::uint8_t { Other, Assignment, Unknown };
+
+/// What follows blanks after a word, the bytes starting among them; Unknown when the bytes
+/// end in the blanks.
+constexpr AfterWord WhatFollowsBlanks(std::string_view bytes) noexcept {
+    const std::size_t next = bytes.find_first_not_of(" \t");
+    if (next == std::string_view::npos) {
+        return AfterWord::Unknown;
+    }
+    return bytes[next] == '=' ? AfterWord::Assignment : AfterWord::Other;
+}
+
+/// What follows the word that ends at bytes[0].
+constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
+    return bytes.empty() || (bytes[0] != ' ' && bytes[0] != '\t') ? AfterWord::Other
+                                                                   : WhatFollowsBlanks(bytes);
+}
 
 /// A name (lowercase ASCII) that reads as code, not as a host: one that the text calls or
 /// assigns to (m.group(1), self.name=x), or that starts with a receiver, unless it is an

@@ -152,7 +152,7 @@ void WordReader::nameRun(const char* bytes, std::size_t count) {
     segment_.append(bytes, count);
 }
 
-void WordReader::endWord() {
+void WordReader::endWord(bool assigned) {
     flushPending();
     flushPartial();
     if (inGap_) {
@@ -161,7 +161,7 @@ void WordReader::endWord() {
         }
     } else if (!segment_.empty()) {
         segment_.resize(WithoutFinalHyphens(segment_).size());
-        endSegment(' ');
+        endSegment(' ', assigned);
         if (context_ == Context::Authority) {
             endAuthority();
         }
@@ -384,14 +384,14 @@ void WordReader::endGap() {
     context_ = gapAt_ ? Context::AfterAt : Context::Plain;
 }
 
-void WordReader::endSegment(char next) {
+void WordReader::endSegment(char next, bool assigned) {
     if (context_ == Context::Authority) {
         if (!authorityHostSet_ && !authorityPort_ && !segmentTooLong_) {
             authorityHost_ = segment_;
             authorityHostSet_ = true;
         }
     } else if (next != '@' && !segmentTooLong_) {
-        const bool called = next == '(' || next == '=';
+        const bool called = next == '(' || next == '=' || assigned;
         judge_.consider(segment_, context_ == Context::AfterAt ? Evidence::Address
                                   : called                     ? Evidence::Code
                                                                : Evidence::Bare);

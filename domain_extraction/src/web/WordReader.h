@@ -22,8 +22,9 @@ public:
     /// Feeds the bytes of the current word up to the first byte that ends a word (see
     /// IsWordEndByte), if any; returns how many it read (all of them when none ends the word).
     std::size_t feed(std::string_view bytes);
-    /// Ends the current word.
-    void endWord();
+    /// Ends the current word; `assigned` when what follows it is an assignment or a
+    /// comparison (see IsAssignedAfterBlanks), which makes a bare name at its end read as code.
+    void endWord(bool assigned = false);
 
 private:
     enum class Context : unsigned char {
@@ -48,7 +49,7 @@ private:
     void dot();
     void punctuation(char c);
     void endGap();
-    void endSegment(char next);
+    void endSegment(char next, bool assigned = false);
     void endAuthority();
     void reset();
 
