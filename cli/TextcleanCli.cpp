@@ -56,12 +56,13 @@ Hosts are lowercase, in Unicode unless --ascii is given; Example.COM and example
 are one. Memory grows only with the distinct hosts found.
 File names: a bare name whose ending is a top-level domain that is also a common file
 extension (md, py, sh, pl, pm, rs, cc, in, am, ac, so, zip, mov, build, ninja, java,
-...) is left out when it has two labels (readme.md, setup.py) or its next label is a
-file extension or a digit too (config.h.in); it is listed where the text shows it is
-a host: in a web address, after @, or starting with www. (https://setup.py/).
-Code: a bare name right before ( or = (m.group(1), self.name=x), or starting with
-self., this. or cls., is taken for code, unless it ends in a country code, starts
-with www. or stands in an address.
+news, save, ...) is left out when it has two labels (readme.md, setup.py), its next
+label is a file extension or a digit too (config.h.in) or its first label names a
+well-known file (README.MSVC.md); it is listed where the text shows it is a host: in
+a web address, after @, or starting with www. (https://setup.py/).
+Code: a bare name right before ( or =, also after blanks (m.group(1), self.name=x,
+os.name == 'nt'), or starting with self., this. or cls., is taken for code, unless
+it ends in a country code, starts with www. or stands in an address.
 )"
 #endif
     R"(

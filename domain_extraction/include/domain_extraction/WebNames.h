@@ -27,13 +27,17 @@ struct WebNameOptions {
 /// Inside a word: a scheme's "//" (any scheme letters, or a word starting with "//") opens
 /// an address whose host follows any user info and precedes any port; the name after '@'
 /// is a mail host and the one before it a local part, never listed; a '/', '\', '?' or '#'
-/// starts a path or query, and nothing after it in the word is listed. Defanged dots
+/// starts a path or query, and nothing after it in the word is listed but an address that
+/// starts after '(', '[' or '='; hyphens that end a word are dropped. Defanged dots
 /// ("[.]", "(.)", "{.}", "[dot]") and "[:]", "[://]", "[@]" are read as what they hide.
 ///
 /// A bare name (neither an address's host, nor after '@', nor starting with "www.") whose
 /// public suffix is a single label that is also a common file extension (md, py, sh, pl,
 /// rs, zip, mov, in, ...) is taken for a file name and left out when it has two labels
-/// (readme.md) or its second-to-last label is a file extension or a digit (config.h.in).
+/// (readme.md), its second-to-last label is a file extension or a digit (config.h.in) or
+/// its first label names a well-known file (README.MSVC.md). A bare name right before '('
+/// or '=' (also after blanks), or starting with "self.", "this." or "cls.", is taken for
+/// code unless it ends in a country code or starts with "www.".
 ///
 /// Memory grows with the number of distinct hosts and candidate endings only.
 class WebNameCollector : public Collector {

@@ -207,8 +207,8 @@ bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
         return false;
     }
     const std::size_t lastDot = ascii.rfind('.');
-    if (lastDot == ascii.find('.')) {
-        return true; // two labels
+    if (lastDot == ascii.find('.') || IsFileStem(ascii.substr(0, ascii.find('.')))) {
+        return true; // two labels, or README.MSVC.md
     }
     const std::size_t secondDot = ascii.rfind('.', lastDot - 1);
     const std::string_view second = ascii.substr(secondDot + 1, lastDot - secondDot - 1);

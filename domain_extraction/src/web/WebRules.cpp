@@ -21,6 +21,10 @@ bool IsFileLikeLabel(std::string_view label) noexcept {
            Contains(FileLikeLabels, label);
 }
 
+bool IsFileStem(std::string_view label) noexcept {
+    return Contains(FileStems, label);
+}
+
 CodePointKind ClassifyCodePoint(char32_t c) noexcept {
     if (IsFullStop(c)) {
         return CodePointKind::Dot;

@@ -166,26 +166,35 @@ constexpr bool HasCountryCodeShape(std::string_view label) noexcept {
 /// Endings that are both top-level domains and common file extensions: a bare name with
 /// one of them is more often a file than a host. The README, --help, the man page and
 /// WebNames.h name some of them: a test holds what they name to this list.
+/// From real text: "inc" (Makefile.inc), "news" (Debian's package.NEWS), "save" (an
+/// editor's backup, pubring.gpg.save) cost no host of the judged documents or the labelled
+/// texts; "info" (wget.info) is left out, as it cost the labelled texts hosts.
 inline constexpr std::string_view FileExtensionTopLevels[] = {
-    "ac", "am", "build", "bz",  "cc",  "cf",     "cl",  "docs", "fish",       "gd",
-    "gs", "in", "java",  "la",  "lds", "man",    "map", "md",   "menu",       "mk",
-    "ml", "mm", "mo",    "mov", "ms",  "ninja",  "pl",  "pm",   "properties", "ps",
-    "py", "rs", "sh",    "so",  "tab", "target", "tf",  "xxx",  "zip"};
+    "ac", "am",   "build", "bz", "cc",   "cf",     "cl",  "docs", "fish",       "gd", "gs",
+    "in", "inc",  "java",  "la", "lds",  "man",    "map", "md",   "menu",       "mk", "ml",
+    "mm", "mo",   "mov",   "ms", "news", "ninja",  "pl",  "pm",   "properties", "ps", "py",
+    "rs", "save", "sh",    "so", "tab",  "target", "tf",  "xxx",  "zip"};
+
+/// First labels of names that are files whatever their other labels (README.MSVC.md,
+/// ChangeLog.old.md), where the ending is one of the above.
+inline constexpr std::string_view FileStems[] = {"changelog", "copying",  "install",
+                                                 "license",   "makefile", "readme"};
 
 /// Labels that, second to last before such an ending, make a name a file name
 /// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in); so does one digit.
 inline constexpr std::string_view FileLikeLabels[] = {
-    "ac",   "am",        "bat",  "c",       "cc",       "cfg",      "conf",    "config",
-    "cpp",  "css",       "csv",  "default", "desktop",  "dirs",     "docs",    "examples",
-    "gz",   "h",         "hh",   "hpp",     "html",     "in",       "ini",     "install",
-    "java", "js",        "json", "links",   "local",    "manpages", "md",      "mk",
-    "pc",   "pl",        "pm",   "po",      "postinst", "postrm",   "preinst", "prerm",
-    "py",   "rb",        "rs",   "service", "sh",       "socket",   "sql",     "symbols",
-    "tar",  "templates", "tex",  "timer",   "triggers", "ts",       "txt",     "xml",
-    "yaml", "yml",       "zip"};
+    "ac",      "am",   "bat",       "c",       "cc",      "cfg",      "conf",     "config",
+    "cpp",     "css",  "csv",       "default", "desktop", "dirs",     "docs",     "examples",
+    "gpg",     "gz",   "h",         "hh",      "hpp",     "html",     "in",       "ini",
+    "install", "java", "js",        "json",    "links",   "local",    "manpages", "md",
+    "mk",      "pc",   "pl",        "pm",      "po",      "postinst", "postrm",   "preinst",
+    "prerm",   "py",   "rb",        "rs",      "service", "sh",       "socket",   "sql",
+    "symbols", "tar",  "templates", "tex",     "timer",   "triggers", "ts",       "txt",
+    "xml",     "yaml", "yml",       "zip"};
 
 bool IsFileExtensionTopLevel(std::string_view label) noexcept;
 bool IsFileLikeLabel(std::string_view label) noexcept;
+bool IsFileStem(std::string_view label) noexcept;
 
 /// What the text shows about a candidate host, weakest first.
 enum class Evidence : std::uint8_t {
@@ -222,7 +231,7 @@ constexpr AfterWord WhatFollowsBlanks(std::string_view bytes) noexcept {
 /// What follows the word that ends at bytes[0].
 constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
     return bytes.empty() || (bytes[0] != ' ' && bytes[0] != '\t') ? AfterWord::Other
-                                                                   : WhatFollowsBlanks(bytes);
+                                                                  : WhatFollowsBlanks(bytes);
 }
 
 /// A name (lowercase ASCII) that reads as code, not as a host: one that the text calls or
