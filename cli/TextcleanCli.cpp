@@ -62,7 +62,10 @@ well-known file (README.MSVC.md); it is listed where the text shows it is a host
 a web address, after @, or starting with www. (https://setup.py/).
 Code: a bare name right before ( or =, also after blanks (m.group(1), self.name=x,
 os.name == 'nt'), or starting with self., this. or cls., is taken for code, unless
-it ends in a country code, starts with www. or stands in an address.
+it ends in a country code, starts with www. or stands in an address. Within 2048
+bytes after a dotted name called or assigned, so is a bare name whose ending is
+none of com, net, org, edu, gov, mil, int, arpa or a country code (entry.name,
+req.host).
 )"
 #endif
     R"(

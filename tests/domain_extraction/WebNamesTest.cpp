@@ -219,8 +219,11 @@ const Case kCode[] = {
     {"CalledOrAssigned", "m.group(1) os.open(name) response.info() self.data=data", ""},
     {"Receivers", "self.name this.host cls.search", ""},
     {"ListedWhereTheTextShowsAHost",
-     "x.name(1) then x.name; self.host http://self.host/ www.example.com(mirror)",
-     "x.name\nself.host\nwww.example.com\n"},
+     "x.com(1) then x.com; self.host http://self.host/ www.example.com(mirror)",
+     "x.com\nself.host\nwww.example.com\n"},
+    {"GenericEndingsNearCode",
+     "m.group(1)\nname = entry.name\nif req.host and example.org or t.co:\n  www.a.name x.info",
+     "example.org\nt.co\nwww.a.name\n"},
     {"CountryCodesStay", "t.co(link) self.example.de", "t.co\nself.example.de\n"},
     {"AfterTheSign", "host=example.com f(example.org)", "example.com\nexample.org\n"},
     {"AssignedOrComparedAfterBlanks",
@@ -230,6 +233,22 @@ const Case kCode[] = {
      "web.example.com\nmail.example.org\nt.co\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Code, WebNamesCase, ::testing::ValuesIn(kCode), CaseName);
+
+TEST(WebNames, CodeReachesSoFar) {
+    // A name with a generic ending reads as code near a call, and as a host well after it.
+    const std::string near = "m.group(1)" + std::string(2000, ' ') + "entry.name";
+    const std::string far = "m.group(1)" + std::string(2100, ' ') + "entry.name";
+    EXPECT_EQ(HostsOf(near), "");
+    EXPECT_EQ(HostsOf(far), "entry.name\n");
+    EXPECT_EQ(HostsByGeneralPaths(std::string_view(far)), "entry.name\n");
+    // Where the pieces are cut does not move the reach.
+    for (const auto& [text, hosts] : {std::pair{near, ""}, std::pair{far, "entry.name\n"}}) {
+        for (const std::size_t cut : {std::size_t{5}, std::size_t{11}, std::size_t{1000},
+                                      text.size() - 12, text.size() - 10, text.size() - 3}) {
+            EXPECT_EQ(HostsInPieces(std::string_view(text), {cut}), hosts) << cut;
+        }
+    }
+}
 
 struct OptionCase {
     const char* name;

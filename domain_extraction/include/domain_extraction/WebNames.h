@@ -37,7 +37,9 @@ struct WebNameOptions {
 /// (readme.md), its second-to-last label is a file extension or a digit (config.h.in) or
 /// its first label names a well-known file (README.MSVC.md). A bare name right before '('
 /// or '=' (also after blanks), or starting with "self.", "this." or "cls.", is taken for
-/// code unless it ends in a country code or starts with "www.".
+/// code unless it ends in a country code or starts with "www."; so is, within 2048
+/// bytes after a dotted name called or assigned, a bare name with a generic ending other
+/// than com, net, org, edu, gov, mil, int and arpa (entry.name).
 ///
 /// Memory grows with the number of distinct hosts and candidate endings only.
 class WebNameCollector : public Collector {

@@ -297,15 +297,13 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         return;
     }
     static_assert(std::tuple_size_v<decltype(Recent::bytes)> <= ShortBytes);
-    if (generalPathOnly_) {
-        if (candidate.find('.') != std::string_view::npos) {
-            judge(candidate, evidence, std::nullopt);
-        }
-        return;
+    if (evidence == Evidence::Code && candidate.find('.') == std::string_view::npos) {
+        evidence = Evidence::Bare; // print(x): a call, but of no name that could be a host
     }
-    if (candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
+    evidence = inContext(evidence);
+    if (generalPathOnly_ || candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
         if (candidate.find('.') != std::string_view::npos) {
-            judge(candidate, evidence, std::nullopt);
+            noteOutcome(judge(candidate, evidence, std::nullopt), evidence);
         }
         return;
     }
@@ -318,9 +316,11 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         std::memcmp(recent.bytes.data(), candidate.data(), candidate.size()) == 0 &&
         (outcomeOf(recent.outcome) == Kept || outcomeOf(recent.outcome) == Rejected ||
          evidence <= evidenceOf(recent.outcome))) {
+        noteOutcome(outcomeOf(recent.outcome), evidence);
         return; // the same outcome again, and nothing new to keep
     }
     const Outcome outcome = judgeShort(candidate, evidence, hash);
+    noteOutcome(outcome, evidence);
     recent.hash = hash;
     recent.length = static_cast<std::uint8_t>(candidate.size());
     recent.outcome = static_cast<std::uint8_t>(outcome | static_cast<unsigned>(evidence) << 4);

@@ -33,6 +33,9 @@ public:
     /// '.' between labels, possibly leading or trailing dots and non-ASCII bytes, valid
     /// UTF-8 or not) and keeps its host when it is one.
     void consider(std::string_view candidate, Evidence evidence);
+    /// Where the word of the next candidates starts, as an offset into the whole text: a
+    /// bare name within CodeReach bytes after the word of a name taken for code is in code.
+    void startWord(std::uint64_t offset) noexcept { wordStart_ = offset; }
 
     /// Keeps the hosts still queued (see keep()); count() and joined() are then complete.
     void flush();
@@ -65,10 +68,10 @@ private:
     static constexpr std::size_t RecentSlots = 2048;
     enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName, TakenForCode };
 
-    /// `hash`: the candidate's hash (NameSet::Hash), if known.
     /// The registrable domain of the name in scratch_, by the list's own algorithm; null for
     /// a public suffix.
     const char* registrableDomain();
+    /// `hash`: the candidate's hash (NameSet::Hash), if known.
     Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);
     /// The same verdict for a candidate of at most ShortBytes bytes without dots at its
     /// ends, judged from its bytes' classes at once; `hash` is its hash.
@@ -108,8 +111,26 @@ private:
     /// Queues a host in the form shown, with its hash, to be kept.
     void queue(std::string_view shown, std::uint64_t hash);
 
+    /// Evidence::InCode for a bare name near code, else `evidence`.
+    Evidence inContext(Evidence evidence) const noexcept {
+        return evidence == Evidence::Bare && sawCode_ && wordStart_ - lastCode_ <= CodeReach
+                   ? Evidence::InCode
+                   : evidence;
+    }
+    /// Notes an outcome: a dotted name taken for code, or called or assigned (os.path.join(),
+    /// whatever its ending), makes the text after it code.
+    void noteOutcome(Outcome outcome, Evidence evidence) noexcept {
+        if (outcome == TakenForCode || (evidence == Evidence::Code && outcome != Kept)) {
+            sawCode_ = true;
+            lastCode_ = wordStart_;
+        }
+    }
+
     WebNameOptions options_;
     bool generalPathOnly_ = false;
+    std::uint64_t wordStart_ = 0;
+    std::uint64_t lastCode_ = 0; ///< the start of the last word with a name taken for code
+    bool sawCode_ = false;
     const psl_ctx_st* psl_ = nullptr;
     std::string lowered_;
     std::string scratch_;

@@ -103,6 +103,12 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// words of name characters and dots alone go to the judge whole, and only the others
     /// are read byte by byte.
     void feed(const std::uint8_t* p, std::size_t size) {
+        piece = p;
+        feedPiece(p, size);
+        fed += size;
+    }
+
+    void feedPiece(const std::uint8_t* p, std::size_t size) {
         std::size_t i = 0;
         if (awaitingNext) {
             // The reader's word ended at the end of the last piece, in blanks.
@@ -114,17 +120,14 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             reader.endWord(after == detail::AfterWord::Assignment);
         }
         if (readerOnly) {
-            readAll(p + i, size - i);
+            readAll(p, size);
             return;
         }
         if (reading) {
-            const std::size_t end = reader.feed(View(p, size));
-            if (end == size) {
+            i = continueWord(p, size);
+            if (i == size) {
                 return;
             }
-            reading = false;
-            endReadWord(p, end, size);
-            i = end + 1;
         } else if (!held.empty()) {
             i = continueHeld(p, size);
             if (i == size) {
@@ -147,14 +150,34 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             hold(p, size);
             return size;
         }
+        judge.startWord(heldStart);
         reader.feed(held);
         held.clear();
-        return readFrom(p, 0, size);
+        return continueWord(p, size);
+    }
+
+    /// Goes on with the reader's word; returns where the next word may start, or `size`
+    /// when the word goes on in the next piece.
+    std::size_t continueWord(const std::uint8_t* p, std::size_t size) {
+        const std::size_t end = reader.feed(View(p, size));
+        if (end == size) {
+            reading = true;
+            return size;
+        }
+        reading = false;
+        endReadWord(p, end, size);
+        return end + 1;
+    }
+
+    /// Where p, in the current piece, is in the whole text.
+    std::uint64_t offsetOf(const std::uint8_t* p) const noexcept {
+        return fed + static_cast<std::uint64_t>(p - piece);
     }
 
     /// Reads the word that starts at p[start] with the reader; returns where the next word
     /// may start, or `size` when the word goes on in the next piece.
     std::size_t readFrom(const std::uint8_t* p, std::size_t start, std::size_t size) {
+        judge.startWord(offsetOf(p + start));
         const std::size_t end = start + reader.feed(View(p + start, size - start));
         if (end == size) {
             reading = true;
@@ -177,8 +200,12 @@ struct WebNameCollector::Impl final : detail::CollectorState {
 
     /// Keeps the unfinished last word of a piece, which holds no dot maker yet.
     void hold(const std::uint8_t* p, std::size_t size) {
+        if (held.empty()) {
+            heldStart = offsetOf(p);
+        }
         held.append(View(p, size));
         if (held.size() > MaxHeldBytes) {
+            judge.startWord(heldStart);
             reader.feed(held);
             held.clear();
             reading = true;
@@ -195,6 +222,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// A whole word p[start, end), ended by p[end], with a dot maker.
     void word(const std::uint8_t* p, std::size_t start, std::size_t end, std::size_t size,
               WordShape shape) {
+        judge.startWord(offsetOf(p + start));
         if (shape.plain) {
             // The word is one bare name, and none at all when its only dots are at its ends.
             // Judged whole, without the reader: 1.32x less CPU on bench/compare's text.
@@ -263,6 +291,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         const std::uint64_t last = std::uint64_t{1} << (e - 1);
         const WordShape shape{(m.plain & span) == span, (m.dot & inner) != 0,
                               (m.maker & span) == last && (m.dot & last) != 0};
+        judge.startWord(offsetOf(p + at + s));
         if (shape.plain || shape.finalDotOnly || !readCommonForm(p + at, m, s, e)) {
             word(p, at + s, at + e, size, shape);
         }
@@ -399,8 +428,8 @@ struct WebNameCollector::Impl final : detail::CollectorState {
 
     /// Reads every word with the reader, none by the block scan (see readerOnly).
     void readAll(const std::uint8_t* p, std::size_t size) {
-        for (std::size_t at = 0; at < size;) {
-            reading = false;
+        std::size_t at = reading ? continueWord(p, size) : 0;
+        while (at < size) {
             at = readFrom(p, at, size);
         }
     }
@@ -426,6 +455,9 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// at once. For tests of those fast paths.
     bool readerOnly = false;
     bool reading = false; ///< the reader has the start of the current word
+    const std::uint8_t* piece = nullptr; ///< the piece being fed
+    std::uint64_t fed = 0;               ///< the bytes of the pieces before it
+    std::uint64_t heldStart = 0;         ///< where the held word starts in the whole text
     /// The reader's word has ended in blanks that went on to the end of the last piece: what
     /// follows them decides how its last name reads (see endReadWord).
     bool awaitingNext = false;

@@ -199,6 +199,7 @@ bool IsFileStem(std::string_view label) noexcept;
 /// What the text shows about a candidate host, weakest first.
 enum class Evidence : std::uint8_t {
     Code,   ///< a bare name that the text calls, assigns or compares: before '(' or '='
+    InCode, ///< a bare name in code: shortly after a name taken for code (see CodeReach)
     Bare,   ///< a name standing on its own
     Address ///< the host of a web address, or the name after '@'
 };
@@ -234,6 +235,16 @@ constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
                                                                   : WhatFollowsBlanks(bytes);
 }
 
+/// How far code reaches: a bare name whose word starts at most this many bytes after the
+/// start of a word with a dotted name called, assigned or taken for code is in code
+/// (Evidence::InCode). The README, --help and the man page give the figure.
+inline constexpr std::uint64_t CodeReach = 2048;
+
+/// Endings that hosts have far more often than the names of code: in code, a bare name
+/// with another generic ending (entry.name, req.host, path.drive, x.data) reads as code.
+inline constexpr std::string_view CommonHostEndings[] = {"arpa", "com", "edu", "gov",
+                                                         "int",  "mil", "net", "org"};
+
 /// A name (lowercase ASCII) that reads as code, not as a host: one that the text calls or
 /// assigns to (m.group(1), self.name=x), or that starts with a receiver, unless it is an
 /// address's, starts with "www." or ends in a country code (t.co(...) may well be a host).
@@ -241,13 +252,19 @@ constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
     if (evidence == Evidence::Address) {
         return false;
     }
-    if (evidence == Evidence::Bare &&
-        std::none_of(std::begin(CodeReceivers), std::end(CodeReceivers), [ascii](auto r) {
+    const std::string_view ending = ascii.substr(ascii.rfind('.') + 1);
+    const bool receiver =
+        std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [ascii](auto r) {
             return ascii.size() > r.size() && ascii[r.size()] == '.' && ascii.starts_with(r);
-        })) {
+        });
+    const bool genericInCode =
+        evidence == Evidence::InCode &&
+        std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
+            std::end(CommonHostEndings);
+    if (evidence != Evidence::Code && !receiver && !genericInCode) {
         return false;
     }
-    return !ascii.starts_with("www.") && !HasCountryCodeShape(ascii.substr(ascii.rfind('.') + 1));
+    return !ascii.starts_with("www.") && !HasCountryCodeShape(ending);
 }
 
 // ---- Non-ASCII characters ------------------------------------------------------------
