@@ -52,6 +52,9 @@ Public Suffix List knows; numbers-only endings never count. What follows a / \ ?
 in a word is a path or a query and gives nothing (host/docs/readme.md gives host),
 but an address that starts in it after ( [ or = (/a.svg)](https://host/) gives its
 host. A hyphen that ends a word is dropped (host.example.com- gives host.example.com).
+A name that a formatted text hyphenated at a line end, with a typesetter's hyphen
+(U+2010) or a soft hyphen, is read whole where the next line's word holds a dot
+between letters or digits (exam- then ple.com on the next line gives example.com).
 Hosts are lowercase, in Unicode unless --ascii is given; Example.COM and example.com
 are one. Memory grows only with the distinct hosts found.
 File names: a bare name whose ending is a top-level domain that is also a common file

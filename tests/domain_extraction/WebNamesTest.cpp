@@ -122,6 +122,15 @@ const Case kWhere[] = {
     {"PathWithoutHost", "/usr/share/doc/foo.com debian/control.in src/main.rs ../up.de", ""},
     {"WindowsPath", "C:\\dir\\file.com and \\\\server\\share\\x.org", ""},
     {"MarkdownLink", "[the site](https://site.example.org/path) done", "site.example.org\n"},
+    {"HyphenatedAtALineEnd",
+     "such as \"ex\u2010\n\t  ample.org\". http://git.savan\u2010\r\n   nah.gnu.org/cgit/ "
+     "domain:example.do\u2010\n main.com. soft\u00AD\nhy.example.net",
+     "example.org\ngit.savannah.gnu.org\nexample.domain.com\nsofthy.example.net\n"},
+    {"HyphenThatStays",
+     "host.example.com\u2010\n based, well\u2010\n known. a.example.de\u2010 b.example.fr "
+     "c.example.it-\nd.example.es x.example.at\u2010\n\n y.example.be",
+     "host.example.com\na.example.de\nb.example.fr\nc.example.it\nd.example.es\n"
+     "x.example.at\ny.example.be\n"},
     {"UnicodeSpaceEndsAWord", "a/b\u00A0example.com", "example.com\n"},
     {"KeyValue", "Homepage=https://home.example.org url=plain.example.net",
      "home.example.org\nplain.example.net\n"},
@@ -296,6 +305,7 @@ TEST(WebNames, SameResultWherePiecesAreCut) {
         "evil[.]example[dot]ru/ (münchen.de) 例子。中国 readme.md www.setup.py C:\\d\\f.com",
         "😀a.com\u00A0b.org «c.net» example[.]com.\n",
         "os.name  \t== 'nt' then a.example.com   b.example.org\t= x.name =y https://c.example.de  =",
+        "as \"ex\u2010\n  ample.org\" or ab\u00AD\r\n cd.example.net\u2010\n x a.b\u2010",
     };
     for (const std::string_view text : texts) {
         const std::string whole = HostsOf(text);
@@ -504,6 +514,8 @@ TEST(WebNames, FastPathsAgreeWithTheGeneralPaths) {
         "x.example.net/y?u=http://z.example.de",
         "self.name=x",
         "os.name ==",
+        "ex\u2010\n  ample.org",
+        "a.b\u00AD\nc.example.com",
         "x.data\t= y",
         "self.host.example.de",
         "x.name(",

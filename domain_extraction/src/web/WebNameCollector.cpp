@@ -1,5 +1,6 @@
 #include "../CollectorState.h"
 #include "HostJudge.h"
+#include "LineEndHyphens.h"
 #include "WebRules.h"
 #include "WordReader.h"
 #include "domain_extraction/WebNames.h"
@@ -444,6 +445,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         held.clear();
     }
 
+    detail::HyphenJoiner hyphens;
     detail::HostJudge judge;
     detail::WordReader reader;
     /// AVX2 saves 1.10x CPU on bench/compare's text and 1.17x on Debian change logs.
@@ -490,7 +492,8 @@ void UseGeneralPathsOnly(WebNameCollector& collector) {
 } // namespace detail
 
 void WebNameCollector::Impl::feedUtf8(std::string_view bytes) {
-    feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    const std::string_view joined = hyphens.join(bytes);
+    feed(reinterpret_cast<const unsigned char*>(joined.data()), joined.size());
     judge.flush();
 }
 
@@ -533,11 +536,15 @@ void WebNameCollector::Impl::feedUtf16(std::u16string_view units) {
         utf8 += Invalid;
         p = bad + 1;
     }
-    feed(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+    const std::string_view joined = hyphens.join(utf8);
+    feed(reinterpret_cast<const unsigned char*>(joined.data()), joined.size());
     judge.flush();
 }
 
 void WebNameCollector::Impl::endToken() {
+    if (const std::string_view rest = hyphens.finish(); !rest.empty()) {
+        feed(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
+    }
     if (highSurrogate != 0) {
         highSurrogate = 0;
         feed(reinterpret_cast<const unsigned char*>("\xFF"), 1);

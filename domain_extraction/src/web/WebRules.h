@@ -55,6 +55,13 @@ constexpr ByteTable TableOf(ByteRule rule) {
 inline constexpr ByteTable WordEnds = TableOf(IsWordEndByte);
 inline constexpr ByteTable BareNameBytes = TableOf(IsBareNameByte);
 
+/// Hyphens that a formatted text sets where it breaks a word at a line end: U+2010 (a
+/// typesetter's hyphen) and the soft hyphen U+00AD, in UTF-8 (see HyphenJoiner).
+inline constexpr std::string_view LineEndHyphens[] = {"\xE2\x80\x90", "\xC2\xAD"};
+/// The most bytes read after such a hyphen for the rest of the name: the blanks, the line
+/// break and the next line's word up to a dot.
+inline constexpr std::size_t MaxHyphenBreakBytes = 256;
+
 // ---- Dots, plain and defanged ---------------------------------------------------------
 
 /// The ideographic, full-width and half-width ideographic full stops: name processing

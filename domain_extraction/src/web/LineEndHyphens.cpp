@@ -1,0 +1,129 @@
+#include "LineEndHyphens.h"
+
+#include "WebRules.h"
+
+#include <cstring>
+
+namespace domain_extraction::detail {
+namespace {
+
+/// The first byte at or after `from` where a line-end hyphen may start, or npos.
+std::size_t FindHyphen(std::string_view text, std::size_t from) {
+    std::size_t first = std::string_view::npos;
+    for (const std::string_view hyphen : LineEndHyphens) {
+        const void* found = std::memchr(text.data() + from, hyphen[0], text.size() - from);
+        if (found != nullptr) {
+            first = std::min(first, static_cast<std::size_t>(static_cast<const char*>(found) -
+                                                             text.data()));
+        }
+    }
+    return first;
+}
+
+constexpr bool IsAsciiAlnum(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+/// What the bytes after a hyphen make of it.
+enum class Break { No, Join, Unknown };
+
+/// Whether the hyphenated word at text[at] (after the hyphen) goes on in the next line's
+/// word; `resume` is set to that word's start.
+Break ReadBreak(std::string_view text, std::size_t at, std::size_t& resume) {
+    const std::size_t limit = std::min(text.size(), at + MaxHyphenBreakBytes);
+    std::size_t i = at;
+    while (i < limit && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    if (i < limit && text[i] == '\r') {
+        ++i;
+    }
+    if (i == limit) {
+        return limit == text.size() ? Break::Unknown : Break::No;
+    }
+    if (text[i] != '\n') {
+        return Break::No;
+    }
+    ++i;
+    while (i < limit && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    if (i == limit) {
+        return limit == text.size() ? Break::Unknown : Break::No;
+    }
+    if (!IsAsciiAlnum(text[i])) {
+        return Break::No;
+    }
+    resume = i;
+    // The next line's word holds a dot between name characters.
+    for (; i + 1 < limit && !IsWordEndByte(static_cast<std::uint8_t>(text[i])); ++i) {
+        if (text[i] == '.' && IsAsciiAlnum(text[i - 1]) && IsAsciiAlnum(text[i + 1])) {
+            return Break::Join;
+        }
+    }
+    return i + 1 >= limit && limit == text.size() ? Break::Unknown : Break::No;
+}
+
+} // namespace
+
+std::string_view HyphenJoiner::join(std::string_view bytes) {
+    if (held_.empty() && FindHyphen(bytes, 0) == std::string_view::npos) {
+        if (!bytes.empty()) {
+            before_ = bytes.back();
+        }
+        return bytes;
+    }
+    text_.assign(held_);
+    text_.append(bytes);
+    held_.clear();
+    out_.clear();
+    const std::string_view text = text_;
+    std::size_t copied = 0;
+    for (std::size_t h = FindHyphen(text, 0); h != std::string_view::npos;
+         h = h + 1 < text.size() ? FindHyphen(text, h + 1) : std::string_view::npos) {
+        std::size_t size = 0;
+        for (const std::string_view hyphen : LineEndHyphens) {
+            if (text.substr(h, hyphen.size()) == hyphen) {
+                size = hyphen.size();
+            } else if (size == 0 && text.size() - h < hyphen.size() &&
+                       hyphen.starts_with(text.substr(h))) {
+                size = std::string_view::npos; // the piece ends inside it
+            }
+        }
+        if (size == 0 || !IsAsciiAlnum(h > 0 ? text[h - 1] : before_)) {
+            continue;
+        }
+        std::size_t resume = 0;
+        const Break found = size == std::string_view::npos
+                                ? Break::Unknown
+                                : ReadBreak(text, h + size, resume);
+        if (found == Break::Unknown) {
+            // Held from the hyphen: what follows it is in the next piece.
+            out_.append(text.substr(copied, h - copied));
+            held_.assign(text.substr(h));
+            return emitted();
+        }
+        if (found == Break::Join) {
+            out_.append(text.substr(copied, h - copied));
+            copied = resume;
+            h = resume - 1;
+        }
+    }
+    out_.append(text.substr(copied));
+    return emitted();
+}
+
+std::string_view HyphenJoiner::emitted() {
+    if (!out_.empty()) {
+        before_ = out_.back();
+    }
+    return out_;
+}
+
+std::string_view HyphenJoiner::finish() {
+    out_.assign(held_);
+    held_.clear();
+    return out_;
+}
+
+} // namespace domain_extraction::detail
