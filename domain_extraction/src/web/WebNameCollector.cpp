@@ -104,7 +104,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// words of name characters and dots alone go to the judge whole, and only the others
     /// are read byte by byte.
     void feed(const std::uint8_t* p, std::size_t size) {
-        piece = p;
+        pieceOffset = fed - reinterpret_cast<std::uintptr_t>(p);
         feedPiece(p, size);
         fed += size;
     }
@@ -172,7 +172,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
 
     /// Where p, in the current piece, is in the whole text.
     std::uint64_t offsetOf(const std::uint8_t* p) const noexcept {
-        return fed + static_cast<std::uint64_t>(p - piece);
+        return reinterpret_cast<std::uintptr_t>(p) + pieceOffset;
     }
 
     /// Reads the word that starts at p[start] with the reader; returns where the next word
@@ -267,11 +267,15 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         const unsigned hostEnd =
             afterHost != 0 ? static_cast<unsigned>(std::countr_zero(afterHost)) : e;
         // A non-ASCII character in the path may be a space that starts another word.
-        // A ':' in the path may start another address ("/a)](https://host/").
         if (hostEnd == host || (hostEnd < e && !detail::IsPathByte(block[hostEnd])) ||
-            (m.high & Bits(hostEnd, e)) != 0 ||
-            std::memchr(block + hostEnd, ':', e - hostEnd) != nullptr) {
+            (m.high & Bits(hostEnd, e)) != 0) {
             return false;
+        }
+        // A ':' in the path may start another address ("/a)](https://host/").
+        for (std::uint64_t rest = marks & Bits(hostEnd, e); rest != 0; rest &= rest - 1) {
+            if (block[std::countr_zero(rest)] == ':') {
+                return false;
+            }
         }
         judge.consider(View(block + s, first - s), detail::Evidence::Bare);
         const std::string_view hostName = View(block + host, hostEnd - host);
@@ -457,8 +461,8 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// at once. For tests of those fast paths.
     bool readerOnly = false;
     bool reading = false; ///< the reader has the start of the current word
-    const std::uint8_t* piece = nullptr; ///< the piece being fed
-    std::uint64_t fed = 0;               ///< the bytes of the pieces before it
+    std::uint64_t fed = 0;         ///< the bytes of the pieces before the one being fed
+    std::uint64_t pieceOffset = 0; ///< what turns an address in that piece into an offset
     std::uint64_t heldStart = 0;         ///< where the held word starts in the whole text
     /// The reader's word has ended in blanks that went on to the end of the last piece: what
     /// follows them decides how its last name reads (see endReadWord).

@@ -36,8 +36,10 @@ constexpr bool IsBareNameByte(std::uint8_t b) noexcept {
 /// after a host ("host.example.com-"). Only at the word's end: "configure.info-[1-3]" is no
 /// host followed by a hyphen.
 constexpr std::string_view WithoutFinalHyphens(std::string_view name) noexcept {
-    const std::size_t last = name.find_last_not_of('-');
-    return name.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    while (!name.empty() && name.back() == '-') {
+        name.remove_suffix(1);
+    }
+    return name;
 }
 
 /// A table of 256 entries of a byte rule, for the byte-at-a-time loops.
@@ -229,11 +231,12 @@ enum class AfterWord : std::uint8_t { Other, Assignment, Unknown };
 /// What follows blanks after a word, the bytes starting among them; Unknown when the bytes
 /// end in the blanks.
 constexpr AfterWord WhatFollowsBlanks(std::string_view bytes) noexcept {
-    const std::size_t next = bytes.find_first_not_of(" \t");
-    if (next == std::string_view::npos) {
-        return AfterWord::Unknown;
+    for (const char c : bytes) {
+        if (c != ' ' && c != '\t') {
+            return c == '=' ? AfterWord::Assignment : AfterWord::Other;
+        }
     }
-    return bytes[next] == '=' ? AfterWord::Assignment : AfterWord::Other;
+    return AfterWord::Unknown;
 }
 
 /// What follows the word that ends at bytes[0].
@@ -259,16 +262,19 @@ constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
     if (evidence == Evidence::Address) {
         return false;
     }
-    const std::string_view ending = ascii.substr(ascii.rfind('.') + 1);
-    const bool receiver =
-        std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [ascii](auto r) {
+    const auto receiver = [ascii] {
+        return std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [ascii](auto r) {
             return ascii.size() > r.size() && ascii[r.size()] == '.' && ascii.starts_with(r);
         });
-    const bool genericInCode =
-        evidence == Evidence::InCode &&
-        std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
-            std::end(CommonHostEndings);
-    if (evidence != Evidence::Code && !receiver && !genericInCode) {
+    };
+    if (evidence == Evidence::Bare && !receiver()) {
+        return false;
+    }
+    const std::string_view ending = ascii.substr(ascii.rfind('.') + 1);
+    if (evidence == Evidence::InCode &&
+        std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) !=
+            std::end(CommonHostEndings) &&
+        !receiver()) {
         return false;
     }
     return !ascii.starts_with("www.") && !HasCountryCodeShape(ending);
