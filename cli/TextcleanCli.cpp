@@ -63,12 +63,12 @@ news, save, ...) is left out when it has two labels (readme.md, setup.py), its n
 label is a file extension or a digit too (config.h.in) or its first label names a
 well-known file (README.MSVC.md); it is listed where the text shows it is a host: in
 a web address, after @, or starting with www. (https://setup.py/).
-Code: a bare name right before ( or =, also after blanks (m.group(1), self.name=x,
-os.name == 'nt'), or starting with self., this. or cls., is taken for code, unless
-it ends in a country code, starts with www. or stands in an address. Within 2048
-bytes after a dotted name called or assigned, so is a bare name whose ending is
-none of com, net, org, edu, gov, mil, int, arpa or a country code (entry.name,
-req.host).
+Code: a name starting with self., this. or cls. is taken for code; so is a bare
+name right before ( or =, also after blanks (m.group(1), os.name == 'nt'), unless it
+ends in a country code (t.co(...)); and so is, within 2048 bytes after a dotted name
+called or assigned, a bare name whose ending is none of com, net, org, edu, gov,
+mil, int, arpa or a country code (entry.name, req.host). Never a name in an address
+or starting with www.
 )"
 #endif
     R"(

@@ -233,7 +233,7 @@ const Case kCode[] = {
     {"GenericEndingsNearCode",
      "m.group(1)\nname = entry.name\nif req.host and example.org or t.co:\n  www.a.name x.info",
      "example.org\nt.co\nwww.a.name\n"},
-    {"CountryCodesStay", "t.co(link) self.example.de", "t.co\nself.example.de\n"},
+    {"CountryCodesStay", "t.co(link) x.de = 1 self.id this.example.de", "t.co\nx.de\n"},
     {"AfterTheSign", "host=example.com f(example.org)", "example.com\nexample.org\n"},
     {"AssignedOrComparedAfterBlanks",
      "os.name == 'nt' x.data = y elem.name\t=== m a.example.com b.example.org, = 1",

@@ -35,11 +35,12 @@ struct WebNameOptions {
 /// public suffix is a single label that is also a common file extension (md, py, sh, pl,
 /// rs, zip, mov, in, ...) is taken for a file name and left out when it has two labels
 /// (readme.md), its second-to-last label is a file extension or a digit (config.h.in) or
-/// its first label names a well-known file (README.MSVC.md). A bare name right before '('
-/// or '=' (also after blanks), or starting with "self.", "this." or "cls.", is taken for
-/// code unless it ends in a country code or starts with "www."; so is, within 2048
-/// bytes after a dotted name called or assigned, a bare name with a generic ending other
-/// than com, net, org, edu, gov, mil, int and arpa (entry.name).
+/// its first label names a well-known file (README.MSVC.md). A name starting with "self.",
+/// "this." or "cls." is taken for code; so is a bare name right before '(' or '=' (also
+/// after blanks) unless it ends in a country code, and, within 2048 bytes after a dotted
+/// name called or assigned, a bare name with a generic ending other than com, net, org,
+/// edu, gov, mil, int and arpa (entry.name); never one in an address or starting with
+/// "www.".
 ///
 /// Memory grows with the number of distinct hosts and candidate endings only.
 class WebNameCollector : public Collector {

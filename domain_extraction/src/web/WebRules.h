@@ -255,29 +255,28 @@ inline constexpr std::uint64_t CodeReach = 2048;
 inline constexpr std::string_view CommonHostEndings[] = {"arpa", "com", "edu", "gov",
                                                          "int",  "mil", "net", "org"};
 
-/// A name (lowercase ASCII) that reads as code, not as a host: one that the text calls or
-/// assigns to (m.group(1), self.name=x), or that starts with a receiver, unless it is an
-/// address's, starts with "www." or ends in a country code (t.co(...) may well be a host).
+/// A name (lowercase ASCII) that reads as code, not as a host, unless it is an address's or
+/// starts with "www.": one that starts with a receiver (self.name, this.id); one that the
+/// text calls, assigns or compares (m.group(1), self.name=x), or a bare one in code with a
+/// generic ending (entry.name), unless it ends in a country code (t.co(...) may well be a
+/// host, and so may news.gmane.io in code).
 constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
-    if (evidence == Evidence::Address) {
+    if (evidence == Evidence::Address || ascii.starts_with("www.")) {
         return false;
     }
-    const auto receiver = [ascii] {
-        return std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [ascii](auto r) {
+    if (std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [ascii](auto r) {
             return ascii.size() > r.size() && ascii[r.size()] == '.' && ascii.starts_with(r);
-        });
-    };
-    if (evidence == Evidence::Bare && !receiver()) {
+        })) {
+        return true;
+    }
+    if (evidence == Evidence::Bare) {
         return false;
     }
     const std::string_view ending = ascii.substr(ascii.rfind('.') + 1);
-    if (evidence == Evidence::InCode &&
-        std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) !=
-            std::end(CommonHostEndings) &&
-        !receiver()) {
-        return false;
-    }
-    return !ascii.starts_with("www.") && !HasCountryCodeShape(ending);
+    return !HasCountryCodeShape(ending) &&
+           (evidence == Evidence::Code ||
+            std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
+                std::end(CommonHostEndings));
 }
 
 // ---- Non-ASCII characters ------------------------------------------------------------
