@@ -65,10 +65,12 @@ well-known file (README.MSVC.md); it is listed where the text shows it is a host
 a web address, after @, or starting with www. (https://setup.py/).
 Code: a name starting with self., this. or cls. is taken for code; so is a bare
 name right before ( or =, also after blanks (m.group(1), os.name == 'nt'), unless it
-ends in a country code (t.co(...)); and so is, within 2048 bytes after a dotted name
-called or assigned, a bare name whose ending is none of com, net, org, edu, gov,
-mil, int, arpa or a country code (entry.name, req.host). Never a name in an address
-or starting with www.
+ends in a country code (t.co(...)); and so is, in a code span (`url.host`,
+<code>url.host</code>) or within 2048 bytes after a dotted name called or assigned,
+a bare name whose ending is none of com, net, org, edu, gov, mil, int, arpa or a
+country code (entry.name, req.host), unless it has three labels or more and starts
+like a host (irc., ftp., mail., ...). Never a name in an address or starting with
+www.
 )"
 #endif
     R"(

@@ -230,9 +230,14 @@ const Case kCode[] = {
     {"ListedWhereTheTextShowsAHost",
      "x.com(1) then x.com; self.host http://self.host/ www.example.com(mirror)",
      "x.com\nself.host\nwww.example.com\n"},
+    {"CodeSpans",
+     "Use `url.host`, ``sphinx.search``, <code>request.auth.claims.email</code> or <tt>x.name</tt>; "
+     "`example.com` <code>example.de</code> `www.site.name` (host.info)",
+     "example.com\nexample.de\nwww.site.name\nhost.info\n"},
     {"GenericEndingsNearCode",
-     "m.group(1)\nname = entry.name\nif req.host and example.org or t.co:\n  www.a.name x.info",
-     "example.org\nt.co\nwww.a.name\n"},
+     "m.group(1)\nname = entry.name\nif req.host and example.org or t.co:\n  www.a.name x.info "
+     "irc.libera.chat a.libera.chat",
+     "example.org\nt.co\nwww.a.name\nirc.libera.chat\n"},
     {"CountryCodesStay", "t.co(link) x.de = 1 self.id this.example.de", "t.co\nx.de\n"},
     {"AfterTheSign", "host=example.com f(example.org)", "example.com\nexample.org\n"},
     {"AssignedOrComparedAfterBlanks",
@@ -306,6 +311,7 @@ TEST(WebNames, SameResultWherePiecesAreCut) {
         "😀a.com\u00A0b.org «c.net» example[.]com.\n",
         "os.name  \t== 'nt' then a.example.com   b.example.org\t= x.name =y https://c.example.de  =",
         "as \"ex\u2010\n  ample.org\" or ab\u00AD\r\n cd.example.net\u2010\n x a.b\u2010",
+        "`url.host` <code>x.name</code> b.name <tt>c.info</tt>`d.org`",
     };
     for (const std::string_view text : texts) {
         const std::string whole = HostsOf(text);
@@ -517,6 +523,8 @@ TEST(WebNames, FastPathsAgreeWithTheGeneralPaths) {
         "ex\u2010\n  ample.org",
         "a.b\u00AD\nc.example.com",
         "x.data\t= y",
+        "`url.host`",
+        "<code>req.name</code>",
         "self.host.example.de",
         "x.name(",
         "http://x.name/"};

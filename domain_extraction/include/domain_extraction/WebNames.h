@@ -37,10 +37,10 @@ struct WebNameOptions {
 /// (readme.md), its second-to-last label is a file extension or a digit (config.h.in) or
 /// its first label names a well-known file (README.MSVC.md). A name starting with "self.",
 /// "this." or "cls." is taken for code; so is a bare name right before '(' or '=' (also
-/// after blanks) unless it ends in a country code, and, within 2048 bytes after a dotted
-/// name called or assigned, a bare name with a generic ending other than com, net, org,
-/// edu, gov, mil, int and arpa (entry.name); never one in an address or starting with
-/// "www.".
+/// after blanks) unless it ends in a country code, and, in a code span or within 2048 bytes
+/// after a dotted name called or assigned, a bare name with a generic ending other than
+/// com, net, org, edu, gov, mil, int and arpa (entry.name) unless it starts like a host
+/// (irc.libera.chat); never one in an address or starting with "www.".
 ///
 /// Memory grows with the number of distinct hosts and candidate endings only.
 class WebNameCollector : public Collector {

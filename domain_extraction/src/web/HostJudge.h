@@ -33,9 +33,13 @@ public:
     /// '.' between labels, possibly leading or trailing dots and non-ASCII bytes, valid
     /// UTF-8 or not) and keeps its host when it is one.
     void consider(std::string_view candidate, Evidence evidence);
-    /// Where the word of the next candidates starts, as an offset into the whole text: a
-    /// bare name within CodeReach bytes after the word of a name taken for code is in code.
-    void startWord(std::uint64_t offset) noexcept { wordStart_ = offset; }
+    /// Where the word of the next candidates starts, as an offset into the whole text, and
+    /// whether it opens a code span: a bare name there, or within CodeReach bytes after the
+    /// word of a name taken for code, is in code.
+    void startWord(std::uint64_t offset, bool codeSpan) noexcept {
+        wordStart_ = offset;
+        codeSpan_ = codeSpan;
+    }
 
     /// Keeps the hosts still queued (see keep()); count() and joined() are then complete.
     void flush();
@@ -113,14 +117,17 @@ private:
 
     /// Evidence::InCode for a bare name near code, else `evidence`.
     Evidence inContext(Evidence evidence) const noexcept {
-        return evidence == Evidence::Bare && sawCode_ && wordStart_ - lastCode_ <= CodeReach
+        return evidence == Evidence::Bare &&
+                       (codeSpan_ || (sawCode_ && wordStart_ - lastCode_ <= CodeReach))
                    ? Evidence::InCode
                    : evidence;
     }
-    /// Notes an outcome: a dotted name taken for code, or called or assigned (os.path.join(),
-    /// whatever its ending), makes the text after it code.
+    /// Notes an outcome: a dotted name called or assigned (os.path.join(), whatever its
+    /// ending) or starting with a receiver makes the text after it code; a name taken for
+    /// code only by being in code does not carry it further.
     void noteOutcome(Outcome outcome, Evidence evidence) noexcept {
-        if (outcome == TakenForCode || (evidence == Evidence::Code && outcome != Kept)) {
+        if (outcome == TakenForCode ? evidence != Evidence::InCode
+                                    : evidence == Evidence::Code && outcome != Kept) {
             sawCode_ = true;
             lastCode_ = wordStart_;
         }
@@ -131,6 +138,7 @@ private:
     std::uint64_t wordStart_ = 0;
     std::uint64_t lastCode_ = 0; ///< the start of the last word with a name taken for code
     bool sawCode_ = false;
+    bool codeSpan_ = false;
     const psl_ctx_st* psl_ = nullptr;
     std::string lowered_;
     std::string scratch_;

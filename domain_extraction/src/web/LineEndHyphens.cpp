@@ -13,8 +13,8 @@ std::size_t FindHyphen(std::string_view text, std::size_t from) {
     for (const std::string_view hyphen : LineEndHyphens) {
         const void* found = std::memchr(text.data() + from, hyphen[0], text.size() - from);
         if (found != nullptr) {
-            first = std::min(first, static_cast<std::size_t>(static_cast<const char*>(found) -
-                                                             text.data()));
+            first = std::min(
+                first, static_cast<std::size_t>(static_cast<const char*>(found) - text.data()));
         }
     }
     return first;
@@ -94,9 +94,8 @@ std::string_view HyphenJoiner::join(std::string_view bytes) {
             continue;
         }
         std::size_t resume = 0;
-        const Break found = size == std::string_view::npos
-                                ? Break::Unknown
-                                : ReadBreak(text, h + size, resume);
+        const Break found =
+            size == std::string_view::npos ? Break::Unknown : ReadBreak(text, h + size, resume);
         if (found == Break::Unknown) {
             // Held from the hyphen: what follows it is in the next piece.
             out_.append(text.substr(copied, h - copied));

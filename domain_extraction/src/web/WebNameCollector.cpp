@@ -6,6 +6,7 @@
 #include "domain_extraction/WebNames.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -107,6 +108,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         pieceOffset = fed - reinterpret_cast<std::uintptr_t>(p);
         feedPiece(p, size);
         fed += size;
+        keepTail(p, size);
     }
 
     void feedPiece(const std::uint8_t* p, std::size_t size) {
@@ -148,10 +150,10 @@ struct WebNameCollector::Impl final : detail::CollectorState {
                 held.clear(); // the held word ended without a dot maker
                 return end + 1;
             }
-            hold(p, size);
+            hold(p, 0, size);
             return size;
         }
-        judge.startWord(heldStart);
+        judge.startWord(heldStart, heldInCodeSpan);
         reader.feed(held);
         held.clear();
         return continueWord(p, size);
@@ -175,10 +177,43 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         return reinterpret_cast<std::uintptr_t>(p) + pieceOffset;
     }
 
+    /// Whether the word at p[start] of the current piece opens a code span (the bytes
+    /// before it, with those kept from earlier pieces, end with an opener).
+    bool opensCodeSpan(const std::uint8_t* p, std::size_t start) const noexcept {
+        if (start > 0 && p[start - 1] != '`' && p[start - 1] != '>') {
+            return false;
+        }
+        std::array<char, detail::MaxCodeSpanOpenerBytes> before{};
+        const std::size_t fromPiece = std::min(start, before.size());
+        const std::size_t fromTail = std::min(before.size() - fromPiece, tailSize);
+        std::copy(tail.end() - static_cast<std::ptrdiff_t>(fromTail), tail.end(), before.begin());
+        std::copy(p + start - fromPiece, p + start,
+                  before.begin() + static_cast<std::ptrdiff_t>(fromTail));
+        return detail::EndsWithCodeSpanOpener(
+            View(reinterpret_cast<const std::uint8_t*>(before.data()), fromTail + fromPiece));
+    }
+
+    /// Tells the judge of the word that starts at p[start] of the current piece.
+    void startWord(const std::uint8_t* p, std::size_t start) noexcept {
+        judge.startWord(offsetOf(p + start), opensCodeSpan(p, start));
+    }
+
+    /// Keeps the last bytes of the text fed, for the code spans of the next piece.
+    void keepTail(const std::uint8_t* p, std::size_t size) noexcept {
+        if (size >= tail.size()) {
+            std::copy(p + size - tail.size(), p + size, tail.begin());
+            tailSize = tail.size();
+            return;
+        }
+        std::copy(tail.begin() + static_cast<std::ptrdiff_t>(size), tail.end(), tail.begin());
+        std::copy(p, p + size, tail.end() - static_cast<std::ptrdiff_t>(size));
+        tailSize = std::min(tail.size(), tailSize + size);
+    }
+
     /// Reads the word that starts at p[start] with the reader; returns where the next word
     /// may start, or `size` when the word goes on in the next piece.
     std::size_t readFrom(const std::uint8_t* p, std::size_t start, std::size_t size) {
-        judge.startWord(offsetOf(p + start));
+        startWord(p, start);
         const std::size_t end = start + reader.feed(View(p + start, size - start));
         if (end == size) {
             reading = true;
@@ -200,13 +235,14 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     }
 
     /// Keeps the unfinished last word of a piece, which holds no dot maker yet.
-    void hold(const std::uint8_t* p, std::size_t size) {
+    void hold(const std::uint8_t* p, std::size_t from, std::size_t size) {
         if (held.empty()) {
-            heldStart = offsetOf(p);
+            heldStart = offsetOf(p + from);
+            heldInCodeSpan = opensCodeSpan(p, from);
         }
-        held.append(View(p, size));
+        held.append(View(p + from, size - from));
         if (held.size() > MaxHeldBytes) {
-            judge.startWord(heldStart);
+            judge.startWord(heldStart, heldInCodeSpan);
             reader.feed(held);
             held.clear();
             reading = true;
@@ -223,7 +259,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// A whole word p[start, end), ended by p[end], with a dot maker.
     void word(const std::uint8_t* p, std::size_t start, std::size_t end, std::size_t size,
               WordShape shape) {
-        judge.startWord(offsetOf(p + start));
+        startWord(p, start);
         if (shape.plain) {
             // The word is one bare name, and none at all when its only dots are at its ends.
             // Judged whole, without the reader: 1.32x less CPU on bench/compare's text.
@@ -296,7 +332,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         const std::uint64_t last = std::uint64_t{1} << (e - 1);
         const WordShape shape{(m.plain & span) == span, (m.dot & inner) != 0,
                               (m.maker & span) == last && (m.dot & last) != 0};
-        judge.startWord(offsetOf(p + at + s));
+        startWord(p, at + s);
         if (shape.plain || shape.finalDotOnly || !readCommonForm(p + at, m, s, e)) {
             word(p, at + s, at + e, size, shape);
         }
@@ -427,7 +463,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             at += n;
         }
         if (wordStart < size) {
-            hold(p + wordStart, size - wordStart);
+            hold(p, wordStart, size);
         }
     }
 
@@ -460,15 +496,18 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// Every word goes to the reader: no block scan, no bare name or common address read
     /// at once. For tests of those fast paths.
     bool readerOnly = false;
-    bool reading = false; ///< the reader has the start of the current word
+    bool reading = false;          ///< the reader has the start of the current word
     std::uint64_t fed = 0;         ///< the bytes of the pieces before the one being fed
     std::uint64_t pieceOffset = 0; ///< what turns an address in that piece into an offset
-    std::uint64_t heldStart = 0;         ///< where the held word starts in the whole text
+    std::uint64_t heldStart = 0;   ///< where the held word starts in the whole text
+    bool heldInCodeSpan = false;   ///< and whether it opens a code span
+    std::array<char, detail::MaxCodeSpanOpenerBytes> tail{}; ///< the last bytes fed
+    std::size_t tailSize = 0;
     /// The reader's word has ended in blanks that went on to the end of the last piece: what
     /// follows them decides how its last name reads (see endReadWord).
     bool awaitingNext = false;
-    std::string held;     ///< else: the current word so far, which has no dot maker yet
-    std::string utf8;     ///< UTF-16 input, converted
+    std::string held; ///< else: the current word so far, which has no dot maker yet
+    std::string utf8; ///< UTF-16 input, converted
     char16_t highSurrogate = 0;
 };
 

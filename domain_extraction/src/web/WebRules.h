@@ -208,7 +208,7 @@ bool IsFileStem(std::string_view label) noexcept;
 /// What the text shows about a candidate host, weakest first.
 enum class Evidence : std::uint8_t {
     Code,   ///< a bare name that the text calls, assigns or compares: before '(' or '='
-    InCode, ///< a bare name in code: shortly after a name taken for code (see CodeReach)
+    InCode, ///< a bare name in code: in a code span, or shortly after a name taken for code
     Bare,   ///< a name standing on its own
     Address ///< the host of a web address, or the name after '@'
 };
@@ -250,16 +250,50 @@ constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
 /// (Evidence::InCode). The README, --help and the man page give the figure.
 inline constexpr std::uint64_t CodeReach = 2048;
 
+/// What opens a code span in documentation: a bare name right after one is in code
+/// (Evidence::InCode): `url.host`, ``sphinx.search``, <code>url.host</code>.
+inline constexpr std::string_view CodeSpanOpeners[] = {"`", "<code>", "<tt>", "<kbd>"};
+inline constexpr std::size_t MaxCodeSpanOpenerBytes = 6;
+
+/// Whether the bytes right before a word end with a code span's opener.
+constexpr bool EndsWithCodeSpanOpener(std::string_view before) noexcept {
+    return std::any_of(std::begin(CodeSpanOpeners), std::end(CodeSpanOpeners),
+                       [before](std::string_view opener) { return before.ends_with(opener); });
+}
+static_assert(std::all_of(std::begin(CodeSpanOpeners), std::end(CodeSpanOpeners),
+                          [](std::string_view o) {
+                              return o.size() <= MaxCodeSpanOpenerBytes &&
+                                     IsWordEndByte(static_cast<std::uint8_t>(o.back()));
+                          }),
+              "an opener ends a word, and the collector keeps enough bytes to see it");
+
 /// Endings that hosts have far more often than the names of code: in code, a bare name
 /// with another generic ending (entry.name, req.host, path.drive, x.data) reads as code.
 inline constexpr std::string_view CommonHostEndings[] = {"arpa", "com", "edu", "gov",
                                                          "int",  "mil", "net", "org"};
 
+/// First labels that hosts have, of services and sites: in code, a name of three labels or
+/// more that starts with one reads as a host (irc.libera.chat, "IRC #pyyaml irc.libera.chat"
+/// a few lines after yaml.load() in a README).
+inline constexpr std::string_view HostLikeFirstLabels[] = {
+    "api",  "blog", "bugs", "cdn",  "cvs",    "dev",   "docs", "download", "downloads",
+    "ftp",  "git",  "hg",   "imap", "irc",    "lists", "mail", "mirror",   "mirrors",
+    "news", "nntp", "pop",  "smtp", "static", "svn",   "web",  "wiki"};
+
+/// Whether a name in code reads as a host all the same: three labels or more, the first
+/// one of HostLikeFirstLabels.
+constexpr bool LooksLikeAHostInCode(std::string_view ascii) noexcept {
+    const std::size_t dot = ascii.find('.');
+    return ascii.find('.', dot + 1) != std::string_view::npos &&
+           std::find(std::begin(HostLikeFirstLabels), std::end(HostLikeFirstLabels),
+                     ascii.substr(0, dot)) != std::end(HostLikeFirstLabels);
+}
+
 /// A name (lowercase ASCII) that reads as code, not as a host, unless it is an address's or
 /// starts with "www.": one that starts with a receiver (self.name, this.id); one that the
 /// text calls, assigns or compares (m.group(1), self.name=x), or a bare one in code with a
 /// generic ending (entry.name), unless it ends in a country code (t.co(...) may well be a
-/// host, and so may news.gmane.io in code).
+/// host, and so may news.gmane.io in code) or, in code, looks like a host all the same.
 constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
     if (evidence == Evidence::Address || ascii.starts_with("www.")) {
         return false;
@@ -275,8 +309,9 @@ constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
     const std::string_view ending = ascii.substr(ascii.rfind('.') + 1);
     return !HasCountryCodeShape(ending) &&
            (evidence == Evidence::Code ||
-            std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
-                std::end(CommonHostEndings));
+            (std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
+                 std::end(CommonHostEndings) &&
+             !LooksLikeAHostInCode(ascii)));
 }
 
 // ---- Non-ASCII characters ------------------------------------------------------------
