@@ -74,6 +74,28 @@ std::string Folded(std::string_view text) {
     return out;
 }
 
+/// The text with every hyphen at a line end (U+2010 or U+00AD, then blanks around a line
+/// break) taken out: a name hyphenated there is read whole.
+std::string WithoutLineEndHyphens(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t hyphen = text.substr(i, 3) == "\xE2\x80\x90" ? 3
+                                   : text.substr(i, 2) == "\xC2\xAD"   ? 2
+                                                                       : 0;
+        std::size_t j = i + hyphen;
+        if (hyphen != 0) {
+            j = text.find_first_not_of(" \t\r", j);
+            if (j != std::string_view::npos && text[j] == '\n') {
+                j = text.find_first_not_of(" \t", j + 1);
+                i = j == std::string_view::npos ? text.size() : j;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
 void CheckHosts(const std::string& hosts, std::string_view text, const WebNameOptions& options) {
     static const psl_ctx_t* const psl = testing_support::SuffixList();
     std::set<std::string_view> seen;
@@ -93,7 +115,7 @@ void CheckHosts(const std::string& hosts, std::string_view text, const WebNameOp
             continue;
         }
         if (folded.empty()) {
-            folded = Folded(text);
+            folded = Folded(text) + '\n' + Folded(WithoutLineEndHyphens(text));
         }
         for (std::string_view rest = host; !rest.empty();) {
             const std::size_t dot = rest.find('.');

@@ -212,7 +212,8 @@ const Case kFileNames[] = {
     {"InsideAWebAddress", "https://setup.py/x http://readme.md", "setup.py\nreadme.md\n"},
     {"AfterAt", "me@build.sh", "build.sh\n"},
     {"WithWww", "www.video.mov", "www.video.mov\n"},
-    {"FileLikeSecondLabel", "config.h.in foo.desktop.in bundle.js.map page.1.in pubring.gpg.save",
+    {"FileLikeSecondLabel",
+     "config.h.in foo.desktop.in bundle.js.map page.1.in pubring.gpg.save libjpeg.map.in",
      ""},
     {"EndingsSeenOnFiles", "Makefile.inc package.NEWS nano.save", ""},
     {"WellKnownFileFirst", "README.MSVC.md ChangeLog.old.in readme.example.com",
@@ -234,6 +235,9 @@ const Case kCode[] = {
      "Use `url.host`, ``sphinx.search``, <code>request.auth.claims.email</code> or <tt>x.name</tt>; "
      "`example.com` <code>example.de</code> `www.site.name` (host.info)",
      "example.com\nexample.de\nwww.site.name\nhost.info\n"},
+    // A call makes code whatever became of the name called, listed before or not.
+    {"CallOfANameListedBefore", "entry.name and x.co; entry.name(1) x.co(2) x.data y.info",
+     "entry.name\nx.co\n"},
     {"GenericEndingsNearCode",
      "m.group(1)\nname = entry.name\nif req.host and example.org or t.co:\n  www.a.name x.info "
      "irc.libera.chat a.libera.chat",

@@ -122,12 +122,12 @@ private:
                    ? Evidence::InCode
                    : evidence;
     }
-    /// Notes an outcome: a dotted name called or assigned (os.path.join(), whatever its
-    /// ending) or starting with a receiver makes the text after it code; a name taken for
-    /// code only by being in code does not carry it further.
+    /// Notes an outcome: a dotted name called or assigned (os.path.join(), whatever it is)
+    /// or starting with a receiver makes the text after it code; a name taken for code
+    /// only by being in code does not carry it further.
     void noteOutcome(Outcome outcome, Evidence evidence) noexcept {
-        if (outcome == TakenForCode ? evidence != Evidence::InCode
-                                    : evidence == Evidence::Code && outcome != Kept) {
+        if (evidence == Evidence::Code ||
+            (outcome == TakenForCode && evidence != Evidence::InCode)) {
             sawCode_ = true;
             lastCode_ = wordStart_;
         }
