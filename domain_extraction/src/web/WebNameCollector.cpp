@@ -256,10 +256,10 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         bool finalDotOnly; ///< its only dot maker is a '.' that ends it ("word.", "(word).")
     };
 
-    /// A whole word p[start, end), ended by p[end], with a dot maker.
+    /// A whole word p[start, end), ended by p[end], with a dot maker; the judge knows of it
+    /// (startWord).
     void word(const std::uint8_t* p, std::size_t start, std::size_t end, std::size_t size,
               WordShape shape) {
-        startWord(p, start);
         if (shape.plain) {
             // The word is one bare name, and none at all when its only dots are at its ends.
             // Judged whole, without the reader: 1.32x less CPU on bench/compare's text.
@@ -325,7 +325,8 @@ struct WebNameCollector::Impl final : detail::CollectorState {
                      unsigned e, std::size_t size) {
         const std::uint64_t span = Bits(s, e);
         // Words such as "[" or "(x)" skip the reader: 3.4x less CPU on a run of "[ ".
-        if (e - s < detail::ShortestSpelledDot() && ((m.dot | m.high) & span) == 0) {
+        constexpr std::size_t ShortestDot = detail::ShortestSpelledDot(); // at compile time
+        if (e - s < ShortestDot && ((m.dot | m.high) & span) == 0) {
             return;
         }
         const std::uint64_t inner = e - s > 2 ? Bits(s + 1, e - 1) : 0;
@@ -350,6 +351,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         const bool innerDot =
             end - start > 2 && std::find(p + start + 1, p + end - 1, '.') != p + end - 1;
         const auto* const firstMaker = std::find_if(p + start, p + end, IsDotMakerByte);
+        startWord(p, start);
         word(p, start, end, size,
              {std::all_of(p + start, p + end, IsBareNameByte), innerDot,
               firstMaker == p + end - 1 && *firstMaker == '.'});
