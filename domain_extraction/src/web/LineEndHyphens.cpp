@@ -2,22 +2,62 @@
 
 #include "WebRules.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace domain_extraction::detail {
 namespace {
 
-/// The first byte at or after `from` where a line-end hyphen may start, or npos.
-std::size_t FindHyphen(std::string_view text, std::size_t from) {
-    std::size_t first = std::string_view::npos;
-    for (const std::string_view hyphen : LineEndHyphens) {
-        const void* found = std::memchr(text.data() + from, hyphen[0], text.size() - from);
-        if (found != nullptr) {
-            first = std::min(
-                first, static_cast<std::size_t>(static_cast<const char*>(found) - text.data()));
+/// Finds, in order, the bytes where a line-end hyphen may start; each hyphen's first byte
+/// is looked for once past each place it was found, so a text is read once however the
+/// two kinds interleave.
+class HyphenStarts {
+public:
+    explicit HyphenStarts(std::string_view text)
+        : text_(text) {}
+
+    /// The first place at or after `from` where one may start, or npos.
+    std::size_t next(std::size_t from) {
+        std::size_t first = std::string_view::npos;
+        for (std::size_t i = 0; i < std::size(LineEndHyphens); ++i) {
+            if (found_[i] != std::string_view::npos && (found_[i] < from || !looked_[i])) {
+                const void* at = from < text_.size()
+                                     ? std::memchr(text_.data() + from, LineEndHyphens[i][0],
+                                                   text_.size() - from)
+                                     : nullptr;
+                found_[i] =
+                    at != nullptr
+                        ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data())
+                        : std::string_view::npos;
+                looked_[i] = true;
+            }
+            first = std::min(first, found_[i]);
+        }
+        return first;
+    }
+
+private:
+    std::string_view text_;
+    std::array<std::size_t, std::size(LineEndHyphens)> found_{};
+    std::array<bool, std::size(LineEndHyphens)> looked_{};
+};
+
+/// Whether the text holds a hyphen of LineEndHyphens, or the start of one at its end. Text
+/// full of other characters that start with the same byte (quotation marks, dashes) is
+/// read once and not copied.
+bool HoldsAHyphen(std::string_view text) {
+    HyphenStarts starts(text);
+    for (std::size_t h = starts.next(0); h != std::string_view::npos; h = starts.next(h + 1)) {
+        const std::string_view rest = text.substr(h);
+        for (const std::string_view hyphen : LineEndHyphens) {
+            if (rest.starts_with(hyphen) ||
+                (rest.size() < hyphen.size() && hyphen.starts_with(rest))) {
+                return true;
+            }
         }
     }
-    return first;
+    return false;
 }
 
 constexpr bool IsAsciiAlnum(char c) noexcept {
@@ -67,7 +107,7 @@ Break ReadBreak(std::string_view text, std::size_t at, std::size_t& resume) {
 } // namespace
 
 std::string_view HyphenJoiner::join(std::string_view bytes) {
-    if (held_.empty() && FindHyphen(bytes, 0) == std::string_view::npos) {
+    if (held_.empty() && !HoldsAHyphen(bytes)) {
         if (!bytes.empty()) {
             before_ = bytes.back();
         }
@@ -79,8 +119,8 @@ std::string_view HyphenJoiner::join(std::string_view bytes) {
     out_.clear();
     const std::string_view text = text_;
     std::size_t copied = 0;
-    for (std::size_t h = FindHyphen(text, 0); h != std::string_view::npos;
-         h = h + 1 < text.size() ? FindHyphen(text, h + 1) : std::string_view::npos) {
+    HyphenStarts starts(text);
+    for (std::size_t h = starts.next(0); h != std::string_view::npos; h = starts.next(h + 1)) {
         std::size_t size = 0;
         for (const std::string_view hyphen : LineEndHyphens) {
             if (text.substr(h, hyphen.size()) == hyphen) {
