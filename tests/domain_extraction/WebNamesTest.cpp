@@ -4,6 +4,7 @@
 #include "KnownHost.h"
 #include "WebCollectorTesting.h"
 
+#include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <libpsl.h>
@@ -417,6 +418,21 @@ TEST(WebNames, EndTokenEndsAWord) {
     collector.endToken();
     EXPECT_EQ(collector.joined(), "example.com\n");
     EXPECT_EQ(collector.count(), 1u);
+    // The end of a token is no code span's opener, nor blanks before an assignment, nor a
+    // line break after a hyphen.
+    const std::array<std::array<std::string_view, 3>, 3> cases = {{
+        {"`", "x.name", "x.name\n"},
+        {"a.name ", "= 1", "a.name\n"},
+        {"ex\u2010\n", "ample.org", "ample.org\n"},
+    }};
+    for (const auto& [before, after, hosts] : cases) {
+        WebNameCollector pieces;
+        pieces.feedUtf8(before);
+        pieces.endToken();
+        pieces.feedUtf8(after);
+        pieces.endToken();
+        EXPECT_EQ(pieces.joined(), hosts) << before << after;
+    }
 }
 
 // --- What the mode lists is always a host: checked with the libraries themselves.

@@ -162,6 +162,7 @@ std::string_view HyphenJoiner::emitted() {
 std::string_view HyphenJoiner::finish() {
     out_.assign(held_);
     held_.clear();
+    before_ = ','; // the text goes on as after a delimiter
     return out_;
 }
 

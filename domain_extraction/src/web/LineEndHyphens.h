@@ -18,7 +18,8 @@ public:
     /// The bytes to read for this piece: `bytes` itself, or a joined copy, either without
     /// the bytes held for the next piece.
     std::string_view join(std::string_view bytes);
-    /// The bytes held at the end of the text, as they are.
+    /// The bytes held at the end of the text, as they are; what is fed after reads as after
+    /// a delimiter.
     std::string_view finish();
 
 private:

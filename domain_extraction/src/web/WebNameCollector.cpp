@@ -594,6 +594,9 @@ void WebNameCollector::Impl::endToken() {
         highSurrogate = 0;
         feed(reinterpret_cast<const unsigned char*>("\xFF"), 1);
     }
+    // As a delimiter would: a comma ends the word, no assignment follows it, and the next
+    // word is in no code span.
+    feed(reinterpret_cast<const unsigned char*>(","), 1);
     endWord();
     judge.flush();
 }
