@@ -214,8 +214,7 @@ const Case kFileNames[] = {
     {"AfterAt", "me@build.sh", "build.sh\n"},
     {"WithWww", "www.video.mov", "www.video.mov\n"},
     {"FileLikeSecondLabel",
-     "config.h.in foo.desktop.in bundle.js.map page.1.in pubring.gpg.save libjpeg.map.in",
-     ""},
+     "config.h.in foo.desktop.in bundle.js.map page.1.in pubring.gpg.save libjpeg.map.in", ""},
     {"EndingsSeenOnFiles", "Makefile.inc package.NEWS nano.save", ""},
     {"WellKnownFileFirst", "README.MSVC.md ChangeLog.old.in readme.example.com",
      "readme.example.com\n"},
@@ -233,7 +232,8 @@ const Case kCode[] = {
      "x.com(1) then x.com; self.host http://self.host/ www.example.com(mirror)",
      "x.com\nself.host\nwww.example.com\n"},
     {"CodeSpans",
-     "Use `url.host`, ``sphinx.search``, <code>request.auth.claims.email</code> or <tt>x.name</tt>; "
+     "Use `url.host`, ``sphinx.search``, <code>request.auth.claims.email</code> or "
+     "<tt>x.name</tt>; "
      "`example.com` <code>example.de</code> `www.site.name` (host.info)",
      "example.com\nexample.de\nwww.site.name\nhost.info\n"},
     // A call makes code whatever became of the name called, listed before or not.
@@ -314,7 +314,8 @@ TEST(WebNames, SameResultWherePiecesAreCut) {
         "x https://user:pw@Host.Example.COM:8080/a/b.md, <maint@lists.debian.org> hxxps[:]//"
         "evil[.]example[dot]ru/ (münchen.de) 例子。中国 readme.md www.setup.py C:\\d\\f.com",
         "😀a.com\u00A0b.org «c.net» example[.]com.\n",
-        "os.name  \t== 'nt' then a.example.com   b.example.org\t= x.name =y https://c.example.de  =",
+        "os.name  \t== 'nt' then a.example.com   b.example.org\t= x.name =y https://c.example.de  "
+        "=",
         "as \"ex\u2010\n  ample.org\" or ab\u00AD\r\n cd.example.net\u2010\n x a.b\u2010",
         "`url.host` <code>x.name</code> b.name <tt>c.info</tt>`d.org`",
     };
