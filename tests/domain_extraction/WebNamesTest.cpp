@@ -311,11 +311,10 @@ INSTANTIATE_TEST_SUITE_P(Options, WebNamesOptionCase, ::testing::ValuesIn(kOptio
 
 TEST(WebNames, SameResultWherePiecesAreCut) {
     const std::string_view texts[] = {
-        "x https://user:pw@Host.Example.COM:8080/a/b.md, <maint@lists.debian.org> hxxps[:]//"
-        "evil[.]example[dot]ru/ (münchen.de) 例子。中国 readme.md www.setup.py C:\\d\\f.com",
+        ("x https://user:pw@Host.Example.COM:8080/a/b.md, <maint@lists.debian.org> hxxps[:]//"
+         "evil[.]example[dot]ru/ (münchen.de) 例子。中国 readme.md www.setup.py C:\\d\\f.com"),
         "😀a.com\u00A0b.org «c.net» example[.]com.\n",
-        "os.name  \t== 'nt' then a.example.com   b.example.org\t= x.name =y https://c.example.de  "
-        "=",
+        "os.name  \t== 'nt' a.example.com   b.example.org\t= x.name =y https://c.example.de  =",
         "as \"ex\u2010\n  ample.org\" or ab\u00AD\r\n cd.example.net\u2010\n x a.b\u2010",
         "`url.host` <code>x.name</code> b.name <tt>c.info</tt>`d.org`",
     };
