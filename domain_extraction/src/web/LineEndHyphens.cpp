@@ -43,18 +43,31 @@ private:
     std::array<bool, std::size(LineEndHyphens)> looked_{};
 };
 
+/// The size of the hyphen of LineEndHyphens at text[h]; npos where the text ends inside
+/// one, 0 where none is there.
+std::size_t HyphenSizeAt(std::string_view text, std::size_t h) {
+    const std::string_view rest = text.substr(h);
+    for (const std::string_view hyphen : LineEndHyphens) {
+        if (rest.starts_with(hyphen)) {
+            return hyphen.size();
+        }
+    }
+    for (const std::string_view hyphen : LineEndHyphens) {
+        if (rest.size() < hyphen.size() && hyphen.starts_with(rest)) {
+            return std::string_view::npos;
+        }
+    }
+    return 0;
+}
+
 /// Whether the text holds a hyphen of LineEndHyphens, or the start of one at its end. Text
 /// full of other characters that start with the same byte (quotation marks, dashes) is
 /// read once and not copied.
 bool HoldsAHyphen(std::string_view text) {
     HyphenStarts starts(text);
     for (std::size_t h = starts.next(0); h != std::string_view::npos; h = starts.next(h + 1)) {
-        const std::string_view rest = text.substr(h);
-        for (const std::string_view hyphen : LineEndHyphens) {
-            if (rest.starts_with(hyphen) ||
-                (rest.size() < hyphen.size() && hyphen.starts_with(rest))) {
-                return true;
-            }
+        if (HyphenSizeAt(text, h) != 0) {
+            return true;
         }
     }
     return false;
@@ -121,15 +134,7 @@ std::string_view HyphenJoiner::join(std::string_view bytes) {
     std::size_t copied = 0;
     HyphenStarts starts(text);
     for (std::size_t h = starts.next(0); h != std::string_view::npos; h = starts.next(h + 1)) {
-        std::size_t size = 0;
-        for (const std::string_view hyphen : LineEndHyphens) {
-            if (text.substr(h, hyphen.size()) == hyphen) {
-                size = hyphen.size();
-            } else if (size == 0 && text.size() - h < hyphen.size() &&
-                       hyphen.starts_with(text.substr(h))) {
-                size = std::string_view::npos; // the piece ends inside it
-            }
-        }
+        const std::size_t size = HyphenSizeAt(text, h);
         if (size == 0 || !IsAsciiAlnum(h > 0 ? text[h - 1] : before_)) {
             continue;
         }
