@@ -183,14 +183,16 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         if (start > 0 && p[start - 1] != '`' && p[start - 1] != '>') {
             return false;
         }
-        std::array<char, detail::MaxCodeSpanOpenerBytes> before{};
-        const std::size_t fromPiece = std::min(start, before.size());
-        const std::size_t fromTail = std::min(before.size() - fromPiece, tailSize);
-        std::copy(tail.end() - static_cast<std::ptrdiff_t>(fromTail), tail.end(), before.begin());
-        std::copy(p + start - fromPiece, p + start,
-                  before.begin() + static_cast<std::ptrdiff_t>(fromTail));
-        return detail::EndsWithCodeSpanOpener(
-            View(reinterpret_cast<const std::uint8_t*>(before.data()), fromTail + fromPiece));
+        // Gathered from the back, newest byte last: those of the piece, then the tail's.
+        std::array<std::uint8_t, detail::MaxCodeSpanOpenerBytes> before{};
+        std::size_t used = 0;
+        for (std::size_t i = start; i > 0 && used < before.size(); --i) {
+            before[before.size() - ++used] = p[i - 1];
+        }
+        for (std::size_t i = 0; i < tailSize && used < before.size(); ++i) {
+            before[before.size() - ++used] = static_cast<std::uint8_t>(tail[tail.size() - 1 - i]);
+        }
+        return detail::EndsWithCodeSpanOpener(View(before.data() + (before.size() - used), used));
     }
 
     /// Tells the judge of the word that starts at p[start] of the current piece.
