@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -72,8 +73,13 @@ constexpr int FooterPanelWidth = 153;
 constexpr QRect ProvidedByPlace(12, 4, 56, 13);
 constexpr QRect LinkPlace(72, 4, 73, 13);
 
-QIcon picture(const char* file) {
-    return QIcon(QStringLiteral(":/icons/") + QLatin1String(file));
+// A button's picture, drawn from its SVG where Qt's SVG plugins are there. A Qt without them
+// (the Windows package's) shows the same picture rendered to PNG at its size and twice it.
+QIcon picture(const char* name) {
+    static const bool svg = QImageReader::supportedImageFormats().contains("svg");
+    return QIcon(
+        QStringLiteral(":/icons/%1.%2")
+            .arg(QLatin1String(name), svg ? QStringLiteral("svg") : QStringLiteral("png")));
 }
 
 std::u16string_view unitsOf(const QString& text) {
@@ -126,7 +132,7 @@ struct TButtonLook {
 
     const char* caption;
     QRect place;
-    const char* picture; // a file in :/icons/
+    const char* picture; // a picture in :/icons/, by name
     int pictureSide;
 };
 
@@ -141,12 +147,12 @@ struct TControlLook {
 
 // The middle column, top to bottom.
 constexpr TControlLook MiddleControls[] = {
-    {"BitBtn3", TButtonLook("Clean", QRect(10, 131, 75, 41), "clean.svg", 16),
+    {"BitBtn3", TButtonLook("Clean", QRect(10, 131, 75, 41), "clean", 16),
      "Clean the domain names in the Source text area (Ctrl+Enter). Ctrl+O opens a file into "
      "the Source, Ctrl+S saves the Destination; each area's context menu opens and saves, and "
      "files dropped on an area open there",
      "Clean", &TTextCleanBox::BitBtn3Click},
-    {"BitBtn4", TButtonLook("E&xit", QRect(10, 195, 75, 25), "exit.svg", 16), "Exit application",
+    {"BitBtn4", TButtonLook("E&xit", QRect(10, 195, 75, 25), "exit", 16), "Exit application",
      "Exit", &TTextCleanBox::BitBtn4Click},
 };
 
@@ -159,12 +165,12 @@ struct TAreaButtonLook {
 };
 
 constexpr TAreaButtonLook AreaButtons[] = {
-    {TButtonLook("Copy", QRect(2, 0, 75, 25), "copy.svg", 20),
+    {TButtonLook("Copy", QRect(2, 0, 75, 25), "copy", 20),
      "Copy the contents of the %1 text area to the Clipboard", "Copy %1"},
-    {TButtonLook("Paste", QRect(80, 0, 75, 25), "paste.svg", 20),
+    {TButtonLook("Paste", QRect(80, 0, 75, 25), "paste", 20),
      "Paste from the Clipboard into the %1 text area", "Paste %1"},
-    {TButtonLook("Clear", QRect(160, 0, 75, 25), "clear.svg", 16),
-     "Clear the text in the %2 text area", "Clear %1"},
+    {TButtonLook("Clear", QRect(160, 0, 75, 25), "clear", 16), "Clear the text in the %2 text area",
+     "Clear %1"},
 };
 
 // One of the AreaButtons of a pane: its object name and its command.
@@ -557,7 +563,7 @@ void TTextCleanBox::addNameCount(QBoxLayout& footer) {
     cancelTask_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     cancelTask_->setAutoRaise(true);
     cancelTask_->setFixedHeight(FooterHeight);
-    cancelTask_->setIcon(picture("exit.svg"));
+    cancelTask_->setIcon(picture("exit"));
     cancelTask_->setIconSize(QSize(12, 12));
     // Escape cancels from anywhere; the button is there for the mouse.
     cancelTask_->setFocusPolicy(Qt::NoFocus);
