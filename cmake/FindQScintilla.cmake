@@ -1,5 +1,6 @@
-# Finds QScintilla for Qt 6 (Debian: libqscintilla2-qt6-dev), which ships no CMake or
-# pkg-config files: its headers sit in Qt's include folder under Qsci/.
+# Finds QScintilla for Qt 6 (Debian: libqscintilla2-qt6-dev; for Windows, the static library of
+# scripts/windows-qt), which ships no CMake or pkg-config files: its headers sit in Qt's include
+# folder under Qsci/. On Windows it uses the input-method API (imm32).
 # Defines the imported target QScintilla::QScintilla.
 include(FindPackageHandleStandardArgs)
 
@@ -20,6 +21,6 @@ if(QScintilla_FOUND AND NOT TARGET QScintilla::QScintilla)
     QScintilla::QScintilla
     PROPERTIES IMPORTED_LOCATION "${QScintilla_LIBRARY}"
                INTERFACE_INCLUDE_DIRECTORIES "${QScintilla_INCLUDE_DIR}"
-               INTERFACE_LINK_LIBRARIES Qt6::Widgets)
+               INTERFACE_LINK_LIBRARIES "Qt6::Widgets;$<$<PLATFORM_ID:Windows>:imm32>")
 endif()
 mark_as_advanced(QScintilla_INCLUDE_DIR QScintilla_LIBRARY)

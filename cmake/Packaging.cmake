@@ -1,4 +1,5 @@
-# Installation, the Windows version resource, and the TGZ and DEB packages.
+# Installation, the Windows version resource, and the packages: TGZ and DEB, or on Windows a ZIP
+# and an installer (WindowsPackage.cmake).
 #
 # Included at the end of the top-level CMakeLists.txt, once every target exists: install(TARGETS)
 # may name targets of other directories from here.
@@ -18,18 +19,21 @@ if(WIN32)
     set_target_properties(textclean PROPERTIES WIN32_EXECUTABLE ON)
     target_sources(textclean PRIVATE "${TEXTCLEAN_RC_FILE}")
   endif()
+  include(WindowsPackage)
+else()
+  set(TEXTCLEAN_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}")
+  set(TEXTCLEAN_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/${TEXTCLEAN_PACKAGE_NAME}")
 endif()
 
 # --- Programs ----------------------------------------------------------------------------------------
 if(TARGET textclean-cli)
-  install(TARGETS textclean-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(TARGETS textclean-cli RUNTIME DESTINATION "${TEXTCLEAN_INSTALL_BINDIR}")
 endif()
 if(TEXTCLEAN_BUILD_GUI AND TARGET textclean)
-  install(TARGETS textclean RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(TARGETS textclean RUNTIME DESTINATION "${TEXTCLEAN_INSTALL_BINDIR}")
 endif()
 
-install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
-        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${TEXTCLEAN_PACKAGE_NAME}")
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${TEXTCLEAN_INSTALL_DOCDIR}")
 
 # --- Desktop integration on freedesktop systems ------------------------------------------------------
 if(UNIX AND NOT APPLE)
@@ -72,9 +76,7 @@ set(CPACK_PACKAGE_CONTACT "Rozi Dozoziv developers <developers@quorvel.example>"
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/out/;/\\\\.git/;/\\\\.cache/")
 
-if(WIN32)
-  set(CPACK_GENERATOR "ZIP")
-else()
+if(NOT WIN32)
   set(CPACK_GENERATOR "TGZ;DEB")
 endif()
 
