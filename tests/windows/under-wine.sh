@@ -20,24 +20,9 @@ skip() {
 }
 
 # --- Wine and a private X display -------------------------------------------------------------
-# Debian's wine64 package puts its loader outside PATH; the wine package adds wrappers in PATH.
-wine=
-for candidate in "$(command -v wine64)" /usr/lib/wine/wine64 "$(command -v wine)"; do
-  if [[ -n $candidate && -x $candidate ]]; then
-    wine=$candidate
-    break
-  fi
-done
-[[ -n $wine ]] || skip "no wine64 program (Debian package wine64; scripts/install-deps installs it)"
-wineserver=
-for candidate in "$(dirname "$wine")/wineserver64" "$(dirname "$wine")/wineserver" \
-  "$(command -v wineserver)"; do
-  if [[ -n $candidate && -x $candidate ]]; then
-    wineserver=$candidate
-    break
-  fi
-done
-[[ -n $wineserver ]] || skip "no wineserver beside $wine"
+# shellcheck source=tests/windows/wine-prefix.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
+find_wine || skip "$wine_problem"
 command -v Xvfb >/dev/null || {
   echo "under-wine: Xvfb is missing; scripts/install-deps installs it" >&2
   exit 1
@@ -46,8 +31,7 @@ command -v Xvfb >/dev/null || {
 work=$(mktemp -d "${TMPDIR:-/tmp}/textclean-wine.XXXXXX")
 xvfb_pid=
 cleanup() {
-  # The prefix's wineserver ends its Wine processes with it.
-  [[ -d $work/prefix ]] && WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null
+  stop_wine # the prefix's wineserver ends its Wine processes with it
   if [[ -n $xvfb_pid ]]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -72,21 +56,10 @@ fi
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 
-# A new prefix for every run, so no earlier run or user setting can change what happens, and
-# a home of its own: Wine links the prefix's folders to the home's and writes menu entries
-# there. mscoree and mshtml are switched off: Wine would otherwise offer to download its .NET
-# and HTML engines in a dialog box, which nobody here answers; winemenubuilder, which writes
-# the menu entries, too.
-export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-mkdir "$HOME"
 # Both programs read and print in one known locale; Wine's code page follows it.
 export LC_ALL=C.UTF-8
-mkdir "$WINEPREFIX"
-"$wineserver" -p # persistent until cleanup: every program below starts in a running Wine
 started=$EPOCHREALTIME
-if ! "$wine" wineboot --init >"$work/wineboot.log" 2>&1; then
+if ! make_prefix "$work/prefix" "$work/wineboot.log"; then
   cat "$work/wineboot.log" >&2
   skip "wineboot --init failed (log above)"
 fi
