@@ -118,12 +118,18 @@ fi
 inputs=$work/inputs
 mkdir -p "$inputs"
 cp "$here/../cli/data/sample.txt" "$inputs/sample.txt"
+# Internationalised names and endings: the suffix list's Unicode and Punycode rules.
 printf '%s\r\n' 'See https://Example.COM/x, <maint@lists.debian.org> readme.md' \
-  '(münchen.de) example[.]net 192.168.0.1 www.example.com mail to x@пример.рф' >"$inputs/web.txt"
+  '(münchen.de) example[.]net 192.168.0.1 www.example.com mail to x@пример.рф' \
+  'https://example.中国/ www.example.ελ example.xn--p1ai, xn--mnchen-3ya.de and BÜCHER.example.de' \
+  >"$inputs/web.txt"
+# And the real documents of the judged web-names benchmark, 94 of them in 13 kinds, as one text.
+find "$here/../../bench/web-names-real/third_party/texts" -type f -print0 | sort -z |
+  xargs -0 cat >"$inputs/documents.txt"
 for mode in default --web; do
   args=()
   [[ $mode == --web ]] && args=(--web)
-  for input in sample.txt web.txt; do
+  for input in sample.txt web.txt documents.txt; do
     (cd "$inputs" && "$linux_cli" "${args[@]}" "$input" >"$work/linux.out")
     (cd "$inputs" && "$wine" "$zip_dir/textclean-cli.exe" "${args[@]}" "$input" >"$work/wine.out" 2>"$work/wine.err")
     name="the ZIP's textclean-cli.exe ${args[*]:-(exact mode)} on $input prints what the Linux one prints"
