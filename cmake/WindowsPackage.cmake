@@ -2,14 +2,37 @@
 #
 # The folder holds the programs, the Qt DLLs and plugins the window loads, and the MinGW
 # runtime. There is no windeployqt for a cross build, so the list is written out here; the
-# Windows check (scripts/checks/windows-package) holds it against the DLLs each file imports and
+# Windows check (scripts/checks/windows-window) holds it against the DLLs each file imports and
 # runs the installed program under Wine. Included by Packaging.cmake on Windows, before CPack.
 
 set(TEXTCLEAN_INSTALL_BINDIR ".")
 set(TEXTCLEAN_INSTALL_DOCDIR ".")
 
+# Installs a DLL into the folder DESTINATION of the package. MinGW's DLLs carry their symbol
+# tables (Debian's runtime, and Qt's own build: about 30% of their size), which the package
+# leaves out: they go in through a stripped copy.
+function(textclean_install_dll source destination)
+  if(NOT EXISTS "${source}")
+    message(FATAL_ERROR "${source}, which the Windows package needs, does not exist")
+  endif()
+  if(NOT MINGW)
+    install(FILES "${source}" DESTINATION "${destination}")
+    return()
+  endif()
+  get_filename_component(name "${source}" NAME)
+  set(copy "${PROJECT_BINARY_DIR}/package-dlls/${destination}/${name}")
+  add_custom_command(
+    OUTPUT "${copy}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/package-dlls/${destination}"
+    COMMAND ${CMAKE_STRIP} --strip-unneeded -o "${copy}" "${source}"
+    DEPENDS "${source}"
+    COMMENT "Stripping ${destination}/${name} for the package")
+  set_property(GLOBAL APPEND PROPERTY TEXTCLEAN_PACKAGE_DLLS "${copy}")
+  install(FILES "${copy}" DESTINATION "${destination}")
+endfunction()
+
 if(TEXTCLEAN_BUILD_GUI)
-  set(_qt_dlls Qt6::Core Qt6::Gui Qt6::Widgets)
+  set(_qt_dlls Core Gui Widgets)
   # Plugin folder/file. The platform plugin opens windows at all; the style gives the native
   # look; the ICO reader serves the window's icon.
   set(_qt_plugins platforms/qwindows styles/qwindowsvistastyle imageformats/qico)
@@ -18,47 +41,35 @@ if(TEXTCLEAN_BUILD_GUI)
   # no SVG module). It is loaded at run time only, by its plugins.
   find_package(Qt6 QUIET COMPONENTS Svg)
   if(TARGET Qt6::Svg)
-    list(APPEND _qt_dlls Qt6::Svg)
+    list(APPEND _qt_dlls Svg)
     list(APPEND _qt_plugins iconengines/qsvgicon imageformats/qsvg)
   endif()
   foreach(_qt_dll IN LISTS _qt_dlls)
-    install(FILES "$<TARGET_FILE:${_qt_dll}>" DESTINATION .)
+    textclean_install_dll("${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}/Qt6${_qt_dll}.dll" .)
   endforeach()
-  set(_qt_plugin_dir "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
   foreach(_plugin IN LISTS _qt_plugins)
-    if(NOT EXISTS "${_qt_plugin_dir}/${_plugin}.dll")
-      message(FATAL_ERROR "The Qt plugin ${_qt_plugin_dir}/${_plugin}.dll is missing")
-    endif()
     get_filename_component(_plugin_folder "${_plugin}" DIRECTORY)
-    install(FILES "${_qt_plugin_dir}/${_plugin}.dll" DESTINATION "${_plugin_folder}")
+    textclean_install_dll("${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/${_plugin}.dll" "${_plugin_folder}")
   endforeach()
 endif()
 
 # The MinGW runtime, unless the programs were linked with it statically: the C++ library, GCC's
-# unwinder and the threads library. Debian ships them with their symbols (libstdc++-6.dll is
-# 23 MB so), which the package leaves out.
+# unwinder and the threads library.
 if(MINGW AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-static")
-  find_program(TEXTCLEAN_MINGW_STRIP NAMES ${CMAKE_STRIP} x86_64-w64-mingw32-strip REQUIRED)
-  set(_runtime_dir "${PROJECT_BINARY_DIR}/mingw-runtime")
   foreach(_dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(
       COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
       OUTPUT_VARIABLE _dll_path
       OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    if(NOT IS_ABSOLUTE "${_dll_path}" OR NOT EXISTS "${_dll_path}")
-      message(FATAL_ERROR "The MinGW runtime ${_dll} was not found (the compiler says '${_dll_path}')")
-    endif()
-    add_custom_command(
-      OUTPUT "${_runtime_dir}/${_dll}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${_runtime_dir}"
-      COMMAND ${TEXTCLEAN_MINGW_STRIP} --strip-unneeded -o "${_runtime_dir}/${_dll}" "${_dll_path}"
-      DEPENDS "${_dll_path}"
-      COMMENT "Stripping the MinGW runtime ${_dll}")
-    list(APPEND _runtime_dlls "${_runtime_dir}/${_dll}")
-    install(FILES "${_runtime_dir}/${_dll}" DESTINATION .)
+    textclean_install_dll("${_dll_path}" .)
   endforeach()
-  add_custom_target(textclean_mingw_runtime ALL DEPENDS ${_runtime_dlls})
 endif()
+get_property(_package_dlls GLOBAL PROPERTY TEXTCLEAN_PACKAGE_DLLS)
+if(_package_dlls)
+  add_custom_target(textclean_package_dlls ALL DEPENDS ${_package_dlls})
+endif()
+# The programs, stripped the same way when they are packed.
+set(CPACK_STRIP_FILES ON)
 
 # --- The installer (NSIS; Debian's makensis builds it on Linux) ----------------------------------
 set(CPACK_GENERATOR "ZIP;NSIS")
