@@ -204,12 +204,18 @@ dest_copy=(387 29)
 clean=(299 151) exit_btn=(299 207) web_box=(303 114)
 click() { xdotool mousemove --window "$win" --sync "$1" "$2" click 1; }
 
-# Copy of the Destination: the Windows clipboard then holds exactly the expected text, and the
-# X clipboard, read through Wine, the same text as X programs take it.
+# Copy: the Windows clipboard then holds exactly the expected text, and the X clipboard, read
+# through Wine, the same text as X programs take it. The window drops a click that comes while
+# a Clean still runs (on a busy machine even a short one), so Copy is clicked again until the
+# clipboard shows the text or the bound passes; a Copy that succeeds also says Clean has ended.
 copy_gives() { # copy_gives NAME X Y EXPECTED_WINDOWS_TEXT
   local name=$1 x=$2 y=$3 expected=$4
-  click "$x" "$y"
-  if ! wait_until windows_clipboard_holds "$expected"; then
+  copied() {
+    local bound=3
+    click "$x" "$y"
+    wait_until windows_clipboard_holds "$expected"
+  }
+  if ! wait_until copied; then
     fail "$name" "expected:" "$(show_bytes "$expected")" "Windows clipboard:" "$(show_bytes "$work/now.win")"
     return 1
   fi
@@ -293,6 +299,7 @@ printf 'from.example\r\nsecond.example\r\n' >"$work/want-saved"
 if open_window "the window opens with a file named on the command line" "$(windows_path "$work/start.txt")"; then
   copy_gives "a file named on the command line opens in the Source" "${src_copy[@]}" "$work/start.txt"
   click "${clean[@]}"
+  copy_gives "Clean lists the file's names" "${dest_copy[@]}" "$work/want-saved"
   click 120 150 # into the Source area, which takes the focus
   xdotool key --clearmodifiers ctrl+s
   if ! wait_for_window 'Save As'; then
