@@ -7,11 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <domain_extraction/Collector.h>
 #include <domain_extraction/EncodedText.h>
 #include <exception>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -324,8 +324,7 @@ int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out
         return Run(args, in, out, err, settings);
     } catch (const std::bad_alloc&) {
         return Abandon(out, err, "out of memory");
-    } catch (const std::length_error&) {
-        // The one container that can outgrow its limit is the table of distinct names.
+    } catch (const domain_extraction::NameTableFull&) {
         return Abandon(out, err, "too many distinct names");
     } catch (const std::exception& failure) {
         return Abandon(out, err, failure.what());

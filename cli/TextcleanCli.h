@@ -37,10 +37,10 @@ struct RunSettings {
 /// Returns 0; or 2 when an option is unknown (nothing is read), an input could not be read
 /// (the others still are) or `out` failed. Writing into a closed pipe (EPIPE) stops the run
 /// without a message; the status is then that of the inputs read so far.
-/// Any other failure (no memory left, more distinct names than the name table holds) stops
-/// the run with status 2 and a message on `err` ("out of memory", "too many distinct
-/// names"), after flushing `out`: whatever `out` received ends with a whole name. Throws
-/// nothing. `in` is read as it stands: its buffering and binary mode are the caller's.
+/// Any other failure stops the run with status 2 and a message on `err` ("out of memory",
+/// "too many distinct names" when the name table is full, or the failure's own what()),
+/// after flushing `out`: whatever `out` received ends with a whole name. Throws nothing.
+/// `in` is read as it stands: its buffering and binary mode are the caller's.
 int RunCli(std::span<const std::string_view> args, std::FILE* in, std::FILE* out, std::FILE* err,
            const RunSettings& settings = {});
 

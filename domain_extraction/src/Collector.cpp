@@ -6,6 +6,9 @@
 
 namespace domain_extraction {
 
+NameTableFull::NameTableFull()
+    : std::length_error("too many distinct names") {}
+
 Collector::Collector(std::unique_ptr<detail::CollectorState> state)
     : state_(std::move(state)) {}
 Collector::~Collector() = default;

@@ -8,7 +8,7 @@ namespace domain_extraction::detail {
 /// where the processor has AVX2, so that tests cover both.
 void UseBaselineClassifier(DomainCollector& collector);
 
-/// Makes the collector throw std::length_error, as it does past 4 GiB of names, once its
+/// Makes the collector throw NameTableFull, as it does past 4 GiB of names, once its
 /// kept names with their line breaks would reach `bytes`.
 void LimitNameBytes(DomainCollector& collector, std::size_t bytes);
 

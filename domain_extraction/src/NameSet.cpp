@@ -1,11 +1,11 @@
 #include "NameSet.h"
 
 #include "Unaligned.h"
+#include "domain_extraction/Collector.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -149,7 +149,7 @@ void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {
         }
     }
     if (used_ + length + 1 >= byteLimit_) {
-        throw std::length_error("too many distinct names");
+        throw NameTableFull();
     }
     const std::uint64_t slot = (key << 32) | (used_ + 1);
     append(name, length);

@@ -44,7 +44,7 @@ public:
     NameSet& operator=(const NameSet&) = delete;
 
     /// Adds the name unless it is already kept. The name holds no '\n' and `hash` is
-    /// Hash(name, length). Throws std::bad_alloc, or std::length_error past 4 GiB.
+    /// Hash(name, length). Throws std::bad_alloc, or NameTableFull past the byte limit.
     void insert(const char* name, std::size_t length, std::uint64_t hash);
 
     /// Starts loading the table's memory where a name with this hash would sit, so that

@@ -522,6 +522,8 @@ std::vector<FailureCase> FailureCases() {
     return {
         {"TooManyDistinctNames", smallTable, "too many distinct names"},
         {"OutOfMemory", throwing(std::bad_alloc()), "out of memory"},
+        // Only the name table's limit is "too many distinct names".
+        {"OtherLengthError", throwing(std::length_error("vector::reserve")), "vector::reserve"},
         {"AnyOtherFailure", throwing(std::runtime_error("disk on fire")), "disk on fire"},
     };
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 namespace domain_extraction {
@@ -9,6 +10,13 @@ namespace domain_extraction {
 namespace detail {
 class CollectorState;
 } // namespace detail
+
+/// A collector's table of kept names is full: its names with their line breaks would
+/// pass 4 GiB. what() is "too many distinct names".
+class NameTableFull : public std::length_error {
+public:
+    NameTableFull();
+};
 
 /// Clean as a stream, whichever names a collector lists (DomainCollector: the exact rule;
 /// WebNameCollector: the hosts a reader would pick out): text goes in piece by piece, in
@@ -18,6 +26,9 @@ class CollectorState;
 ///
 /// The kept names are contiguous, each followed by '\n', and only ever grow at the end,
 /// so the whole result, or the part found since an earlier call, is one view.
+///
+/// Feeding and ending a token throw std::bad_alloc, or NameTableFull when a new name
+/// would not fit; the names kept before stay.
 class Collector {
 public:
     virtual ~Collector();
