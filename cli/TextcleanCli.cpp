@@ -125,12 +125,7 @@ public:
         , err_(err)
         , settings_(settings)
         , bytes_(std::make_unique<char[]>(BlockSize))
-        , collector_(MakeCollector(names)) {
-        auto* exact = dynamic_cast<domain_extraction::DomainCollector*>(collector_.get());
-        if (settings_.prepareCollector && exact != nullptr) {
-            settings_.prepareCollector(*exact);
-        }
-    }
+        , collector_(settings.makeCollector(names)) {}
 
     /// Reads `input` to its end. False once the output takes no more.
     bool cleanStream(std::FILE* input, std::string_view name) {

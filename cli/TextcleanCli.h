@@ -1,11 +1,13 @@
 #pragma once
 
-#include "domain_extraction/DomainCollector.h"
+#include "NameCollector.h"
+#include "domain_extraction/Collector.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -15,14 +17,18 @@ namespace textclean_cli {
 /// Bytes read from an input at a time, into one buffer reused for every input.
 inline constexpr std::size_t BlockSize = std::size_t{256} * 1024;
 
-/// Ways for tests to reach into a run; a default run has none, and nothing calls them
-/// more often than once per block read.
+/// Makes the collector of a run for the names the options chose; never returns null.
+using CollectorFactory =
+    std::function<std::unique_ptr<domain_extraction::Collector>(const NameChoice& names)>;
+
+/// Ways for tests to reach into a run. A default run reads as it is and makes its collector
+/// with MakeCollector; nothing here is called more often than once per block read.
 struct RunSettings {
     /// Called before each read from a FILE operand, with the operand as given and the
     /// offset the read starts at. A non-zero result is taken as the error of that read.
     std::function<std::error_code(std::string_view file, std::uint64_t offset)> beforeRead;
-    /// Called once on the collector of the run, before anything is fed to it.
-    std::function<void(domain_extraction::DomainCollector&)> prepareCollector;
+    /// Called once per run, in every mode, before anything is read.
+    CollectorFactory makeCollector = MakeCollector;
 };
 
 /// Runs textclean-cli. `args` are its arguments without the program name.

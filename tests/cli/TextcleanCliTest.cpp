@@ -4,7 +4,9 @@
 #include "TempDir.h"
 #include "domain_extraction/DomainCollector.h"
 #if TEXTCLEAN_WEB_NAMES
+#include "WebCollectorTesting.h"
 #include "WebRules.h"
+#include "domain_extraction/WebNames.h"
 #endif
 
 #include <algorithm>
@@ -495,12 +497,34 @@ INSTANTIATE_TEST_SUITE_P(Reads, ReadErrorTest, ::testing::ValuesIn(ReadErrorCase
 
 struct FailureCase {
     std::string name;
+    std::vector<std::string> options;
     textclean_cli::RunSettings settings; ///< makes the run fail in its second block
     std::string message;
 };
 
 void PrintTo(const FailureCase& row, std::ostream* os) {
     *os << row.name;
+}
+
+/// A run whose name table has room for the first block's names, not for the second's.
+textclean_cli::RunSettings SmallNameTable() {
+    constexpr std::size_t TableBytes = 200;
+    textclean_cli::RunSettings settings;
+    settings.makeCollector = [](const textclean_cli::NameChoice& names)
+        -> std::unique_ptr<domain_extraction::Collector> {
+#if TEXTCLEAN_WEB_NAMES
+        if (names.web) {
+            auto web = std::make_unique<domain_extraction::WebNameCollector>(
+                domain_extraction::WebNameOptions{names.registrable, names.ascii});
+            domain_extraction::detail::LimitNameBytes(*web, TableBytes);
+            return web;
+        }
+#endif
+        auto exact = std::make_unique<domain_extraction::DomainCollector>();
+        domain_extraction::detail::LimitNameBytes(*exact, TableBytes);
+        return exact;
+    };
+    return settings;
 }
 
 std::vector<FailureCase> FailureCases() {
@@ -514,31 +538,36 @@ std::vector<FailureCase> FailureCases() {
         };
         return settings;
     };
-    textclean_cli::RunSettings smallTable;
-    // Room for the first block's names, not for the second's.
-    smallTable.prepareCollector = [](domain_extraction::DomainCollector& collector) {
-        domain_extraction::detail::LimitNameBytes(collector, 200);
-    };
-    return {
-        {"TooManyDistinctNames", smallTable, "too many distinct names"},
-        {"OutOfMemory", throwing(std::bad_alloc()), "out of memory"},
+    std::vector<FailureCase> cases = {
+        {"TooManyDistinctNames", {}, SmallNameTable(), "too many distinct names"},
+        {"OutOfMemory", {}, throwing(std::bad_alloc()), "out of memory"},
         // Only the name table's limit is "too many distinct names".
-        {"OtherLengthError", throwing(std::length_error("vector::reserve")), "vector::reserve"},
-        {"AnyOtherFailure", throwing(std::runtime_error("disk on fire")), "disk on fire"},
+        {"OtherLengthError", {}, throwing(std::length_error("vector::reserve")), "vector::reserve"},
+        {"AnyOtherFailure", {}, throwing(std::runtime_error("disk on fire")), "disk on fire"},
     };
+#if TEXTCLEAN_WEB_NAMES
+    cases.push_back(
+        {"TooManyDistinctWebNames", {"--web"}, SmallNameTable(), "too many distinct names"});
+#endif
+    return cases;
 }
 
 class FailureTest : public TempDirTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureTest, StopsTheRunAfterTheWholeNamesFoundSoFar) {
-    std::string text = "one.example two.example ";
-    text.resize(BlockSize, ' ');
+    // Names that either mode lists. The first block ends inside a word, so that web names
+    // need not wait for the next block to see that no '=' follows two.com.
+    std::string text = "one.com two.com ";
+    text.resize(BlockSize - 3, ' ');
+    text += "and";
     for (int i = 0; i < 100; ++i) {
-        text += "host" + std::to_string(i) + ".example ";
+        text += "host" + std::to_string(i) + ".com ";
     }
-    const Outcome outcome = RunTool({writeFile("1", text), writeFile("2", "later.example")}, {},
-                                    nullptr, GetParam().settings);
-    EXPECT_EQ(outcome.out, "one.example\ntwo.example\n");
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(writeFile("1", text));
+    args.push_back(writeFile("2", "later.com"));
+    const Outcome outcome = RunTool(args, {}, nullptr, GetParam().settings);
+    EXPECT_EQ(outcome.out, "one.com\ntwo.com\n");
     EXPECT_EQ(outcome.err, "textclean-cli: " + GetParam().message + "\n");
     EXPECT_EQ(outcome.status, 2);
 }

@@ -50,6 +50,8 @@ public:
     /// no judgement of short ASCII names from their bytes' classes, no conversion of
     /// plain internationalised names without libidn2. For tests of the fast paths.
     void useGeneralPathOnly() noexcept { generalPathOnly_ = true; }
+    /// Lowers the limit on the bytes of kept hosts (4 GiB), so that tests reach it.
+    void limitKeptBytes(std::size_t bytes) noexcept { kept_.limitBytes(bytes); }
     std::string_view joined() const noexcept { return kept_.joined(); }
 
 private:

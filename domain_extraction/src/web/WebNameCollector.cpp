@@ -524,16 +524,23 @@ WebNameCollector::Impl& WebNameCollector::impl() noexcept {
 
 namespace detail {
 
-/// Lets tests run the engine by its general paths alone.
+/// Lets tests run the engine by its general paths alone, and reach its name table's limit.
 struct WebCollectorTesting {
     static void UseGeneralPathsOnly(WebNameCollector& collector) {
         collector.impl().readerOnly = true;
         collector.impl().judge.useGeneralPathOnly();
     }
+    static void LimitNameBytes(WebNameCollector& collector, std::size_t bytes) {
+        collector.impl().judge.limitKeptBytes(bytes);
+    }
 };
 
 void UseGeneralPathsOnly(WebNameCollector& collector) {
     WebCollectorTesting::UseGeneralPathsOnly(collector);
+}
+
+void LimitNameBytes(WebNameCollector& collector, std::size_t bytes) {
+    WebCollectorTesting::LimitNameBytes(collector, bytes);
 }
 
 } // namespace detail
