@@ -131,29 +131,53 @@ dest_copy=(387 29) dest_paste=(465 29) dest_clear=(545 29)
 clean=(299 151) exit_btn=(299 207) web_box=(303 114)
 click() { xdotool mousemove --window "$win" --sync "$1" "$2" click 1; }
 
-# Clicks a Copy button and checks that the clipboard then holds exactly the expected bytes.
-# Whoever offers the clipboard before the click (the xclip that served the last paste, or a
-# fresh marker) ends when the program takes the clipboard over: that is the moment to read.
-# A marker is offered only when no paste can still be waiting in the program's queue.
+# The window drops a click that comes while a long task (Clean, Open, a paste) runs, and on a
+# busy machine even a short one may still run when the next click comes. So a click is only
+# trusted once its effect shows: a command whose effect can be seen is clicked again until it
+# shows, and a click with no effect of its own (Clear, Paste, Clean) comes only once the program
+# has been seen to handle every click before it.
+# A try waits a tenth of the bound, at least 2 s, for the effect before clicking again.
+one_try() { wait_seconds $((bound / 10 > 2 ? bound / 10 : 2)) "$@"; }
+# click_until X Y COMMAND...: clicks until COMMAND holds; false once the bound passes.
+click_until() {
+  local x=$1 y=$2 deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
+  shift 2
+  until click "$x" "$y" 2>/dev/null; one_try "$@"; do
+    ((${EPOCHREALTIME/./} < deadline)) || return 1
+  done
+}
+
+# Clicks a Copy button until the clipboard holds exactly the expected bytes. Whoever offers the
+# clipboard before the click (the xclip that served the last paste, or a fresh marker) ends when
+# the program takes the clipboard over: that is the moment to read, and to stop clicking. A
+# marker is offered only when no paste can still be waiting in the program's queue: once the
+# program has taken the clipboard for a Copy, it has handled every click before.
 copy_check() { # copy_check NAME X Y EXPECTED_FILE: prints nothing when it holds
-  local name=$1 x=$2 y=$3 expected=$4 server
-  if [[ -z $clip_pid ]] || gone "$clip_pid"; then
-    if ! offer_marker; then
-      fail "$name" "xclip could not take the clipboard"
-      return 1
+  local name=$1 x=$2 y=$3 expected=$4 server taken=
+  local deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
+  while ((${EPOCHREALTIME/./} < deadline)); do
+    if [[ -z $clip_pid ]] || gone "$clip_pid"; then
+      if ! offer_marker; then
+        fail "$name" "xclip could not take the clipboard"
+        return 1
+      fi
     fi
-  fi
-  server=$clip_pid
-  click "$x" "$y"
-  if ! wait_until gone "$server"; then
+    server=$clip_pid
+    click "$x" "$y"
+    one_try gone "$server" || continue
+    taken=yes
+    clip_pid=
+    # Another text there (an earlier Copy of the other area, handled late) means: click again.
+    if wait_until read_clipboard "$work/now" && cmp -s "$work/now" "$expected"; then
+      return 0
+    fi
+  done
+  if [[ -z $taken ]]; then
     fail "$name" "the program did not take the clipboard within ${bound}s"
-    return 1
-  fi
-  clip_pid=
-  if ! wait_until clipboard_holds "$expected"; then
+  else
     fail "$name" "expected:" "$(show_bytes "$expected")" "clipboard:" "$(show_bytes "$work/now")"
-    return 1
   fi
+  return 1
 }
 copy_gives() { copy_check "$@" && pass "$1"; }
 
@@ -163,6 +187,26 @@ paste_into_source() {
   click "${src_clear[@]}"
   click "${src_paste[@]}"
 }
+# The program has ended the paste, and handled every click before, once a Copy of the Source
+# takes the clipboard over from the xclip that offered the paste.
+paste_ended() {
+  if click_until "${src_copy[@]}" gone "$clip_pid"; then
+    clip_pid=
+  else
+    fail "$1" "the program did not take the clipboard for a Copy within ${bound}s"
+    return 1
+  fi
+}
+# paste_and_clean NAME FILE: the file pasted into the Source, then Clean once the paste ended.
+paste_and_clean() {
+  if ! paste_into_source "$2"; then
+    fail "$1" "xclip could not take the clipboard"
+    return 1
+  fi
+  paste_ended "$1" && click "${clean[@]}"
+}
+# Exit: clicked until the program has ended.
+exit_clicked() { click_until "${exit_btn[@]}" gone "$app_pid"; }
 
 # What the project's own core makes of a text: each name followed by the platform's line end,
 # LF here, as the window writes its list.
@@ -177,9 +221,8 @@ printf '%s\r\n' \
   'Example.COM www.example.com café.example 192.168.0.1 The end.' >"$work/in1"
 printf '%s\n' www.example.com readme.md b.example e.example Example.COM 192.168.0.1 end \
   >"$work/want1"
-paste_into_source "$work/in1"
-click "${clean[@]}"
-copy_gives "Clean gives the names by hand, each followed by LF" "${dest_copy[@]}" "$work/want1"
+name="Clean gives the names by hand, each followed by LF"
+paste_and_clean "$name" "$work/in1" && copy_gives "$name" "${dest_copy[@]}" "$work/want1"
 
 # --- 2. The same against the core, on a mixed text ------------------------------------------
 still_running "2. The same against the core, on a mixed text"
@@ -192,9 +235,8 @@ still_running "2. The same against the core, on a mixed text"
   printf 'UPPER.EXAMPLE upper.example UPPER.EXAMPLE\r\n\r\n\nlast.example'
 } >"$work/in2"
 core_names "$work/in2" >"$work/want2"
-paste_into_source "$work/in2"
-click "${clean[@]}"
-copy_gives "Clean gives what the core gives on mixed text" "${dest_copy[@]}" "$work/want2"
+name="Clean gives what the core gives on mixed text"
+paste_and_clean "$name" "$work/in2" && copy_gives "$name" "${dest_copy[@]}" "$work/want2"
 
 # --- 3. A large text, read and written through the clipboard in pieces ----------------------
 still_running "3. A large text, read and written through the clipboard in pieces"
@@ -202,10 +244,8 @@ awk 'BEGIN { srand(7); for (i = 0; i < 20000; i++)
   printf "word%d host%d.example, Host%d.Example; x%d.example. %c\r\n", i, i % 9000, i % 700,
     int(rand() * 50000), 65 + i % 26 }' >"$work/in3"
 core_names "$work/in3" >"$work/want3"
-paste_into_source "$work/in3"
-click "${clean[@]}"
-copy_gives "Clean of a $(($(wc -c <"$work/in3") / 1024)) KiB paste gives what the core gives" \
-  "${dest_copy[@]}" "$work/want3"
+name="Clean of a $(($(wc -c <"$work/in3") / 1024)) KiB paste gives what the core gives"
+paste_and_clean "$name" "$work/in3" && copy_gives "$name" "${dest_copy[@]}" "$work/want3"
 
 # --- 4. Unicode through Paste and Copy --------------------------------------------------------
 still_running "4. Unicode through Paste and Copy"
@@ -246,20 +286,26 @@ still_running "6. Paste of an empty clipboard changes nothing"
 # Destination still holds the text of case 3.
 printf 'keep\r\n' >"$work/keep"
 paste_into_source "$work/keep"
-if copy_check "Source holds a known text" "${src_copy[@]}" "$work/keep" && empty_clipboard; then
-  click "${src_paste[@]}"
-  click "${dest_paste[@]}"
-  click "${src_copy[@]}"
-  # The clipboard had no owner: once it holds text again, both pastes have been handled.
-  if wait_until clipboard_holds "$work/keep" && running "$app_pid"; then
-    pass "Paste of an empty clipboard leaves the Source unchanged, no crash"
+# The clipboard has no owner: once a Copy puts text on it again, the paste has been handled.
+# No marker can stand for the owner here, so Copy is clicked until the text itself shows.
+empty_paste_keeps() { # empty_paste_keeps NAME PASTE_X PASTE_Y COPY_X COPY_Y EXPECTED_FILE
+  if ! empty_clipboard; then
+    fail "$1" "the clipboard could not be left without an owner"
+    return 1
+  fi
+  click "$2" "$3"
+  if click_until "$4" "$5" clipboard_holds "$6" && running "$app_pid"; then
+    pass "$1"
   else
-    fail "Paste of an empty clipboard leaves the Source unchanged, no crash" \
-      "clipboard: $(show_bytes "$work/now")"
+    fail "$1" "expected:" "$(show_bytes "$6")" "clipboard:" "$(show_bytes "$work/now")"
     app_log
   fi
-  copy_gives "Paste of an empty clipboard leaves the Destination unchanged" "${dest_copy[@]}" \
-    "$work/want3"
+}
+if copy_check "Source holds a known text" "${src_copy[@]}" "$work/keep"; then
+  empty_paste_keeps "Paste of an empty clipboard leaves the Source unchanged, no crash" \
+    "${src_paste[@]}" "${src_copy[@]}" "$work/keep"
+  empty_paste_keeps "Paste of an empty clipboard leaves the Destination unchanged" \
+    "${dest_paste[@]}" "${dest_copy[@]}" "$work/want3"
 fi
 
 # --- 7. Copy of an empty area leaves an empty text ------------------------------------------
@@ -273,16 +319,15 @@ copy_gives "Copy of an empty area leaves an empty text on the clipboard" "${dest
 still_running "8. A line too long: the failure box, an empty Destination"
 printf 'x.example\n' >"$work/in8"
 printf 'x.example\n' >"$work/want8"
-paste_into_source "$work/in8"
-click "${clean[@]}"
-copy_check "Destination holds a name" "${dest_copy[@]}" "$work/want8"
+paste_and_clean "Destination holds a name" "$work/in8" &&
+  copy_check "Destination holds a name" "${dest_copy[@]}" "$work/want8"
 {
   printf 'a.example,%.0s' $(seq 6600)
   printf '\n'
 } >"$work/long"
-paste_into_source "$work/long"
-click "${clean[@]}"
-if ! wait_for_window 'Rozi Dozoziv'; then
+if ! paste_and_clean "a line over 65,535 units shows the failure box" "$work/long"; then
+  :
+elif ! wait_for_window 'Rozi Dozoziv'; then
   fail "a line over 65,535 units shows the failure box" "no visible window titled 'Rozi Dozoziv'"
 else
   box=$found
@@ -372,10 +417,14 @@ bound=$waited
 still_running "12. Ctrl+Enter cleans"
 printf 'one.example two.example, one.example\r\n' >"$work/in12"
 printf 'one.example\ntwo.example\n' >"$work/want12"
-paste_into_source "$work/in12"
-click 120 150 # into the Source area, which takes the focus
-xdotool key --clearmodifiers ctrl+Return
-copy_gives "Ctrl+Enter in the Source area cleans" "${dest_copy[@]}" "$work/want12"
+name="Ctrl+Enter in the Source area cleans"
+if ! paste_into_source "$work/in12"; then
+  fail "$name" "xclip could not take the clipboard"
+elif paste_ended "$name"; then
+  click 120 150 # into the Source area, which takes the focus
+  xdotool key --clearmodifiers ctrl+Return
+  copy_gives "$name" "${dest_copy[@]}" "$work/want12"
+fi
 copy_gives "Ctrl+Enter leaves the Source area's text as it was" "${src_copy[@]}" "$work/in12"
 
 # --- 13. Clean with the Web names box checked ------------------------------------------------
@@ -384,18 +433,15 @@ if "$cli" --web </dev/null >/dev/null 2>&1; then
   printf '%s\r\n' 'See https://Example.COM/x, <maint@lists.debian.org> readme.md' \
     '(münchen.de) example[.]net 192.168.0.1 www.example.com' >"$work/in4b"
   printf '%s\n' example.com lists.debian.org münchen.de example.net www.example.com >"$work/want4b"
+  name="Clean with Web names checked gives the hosts, each followed by LF"
   click "${web_box[@]}"
-  paste_into_source "$work/in4b"
-  click "${clean[@]}"
-  copy_gives "Clean with Web names checked gives the hosts, each followed by LF" \
-    "${dest_copy[@]}" "$work/want4b"
+  paste_and_clean "$name" "$work/in4b" && copy_gives "$name" "${dest_copy[@]}" "$work/want4b"
   click "${web_box[@]}"
 fi
 
 # --- 14. Exit ends the program --------------------------------------------------------------
 still_running "14. Exit ends the program"
-click "${exit_btn[@]}"
-if wait_until gone "$app_pid"; then
+if exit_clicked; then
   wait "$app_pid"
   status=$?
   if ((status == 0)); then
@@ -420,6 +466,8 @@ else
   copy_gives "a file given on the command line opens in the Source, byte for byte" \
     "${src_copy[@]}" "$work/start.txt"
   click "${clean[@]}"
+  copy_gives "Clean lists the names of the file given on the command line" "${dest_copy[@]}" \
+    "$work/want16"
   click 120 150 # into the Source area, which takes the focus
   xdotool key --clearmodifiers ctrl+s
   if ! wait_for_window 'Save As'; then
@@ -441,8 +489,7 @@ else
         "file: $( [[ -f $work/saved.txt ]] && show_bytes "$work/saved.txt" || echo missing)"
     fi
   fi
-  click "${exit_btn[@]}"
-  wait_until gone "$app_pid"
+  exit_clicked
 fi
 
 # --- 15. Under a window manager, the window and the Error box are centred by their frame -----
@@ -498,8 +545,7 @@ else
         xdotool mousemove --window "$box" --sync 20 5 click 1 key Return
         wait_until no_window Error
       fi
-      click "${exit_btn[@]}"
-      wait_until gone "$app_pid"
+      exit_clicked
     fi
   fi
 fi

@@ -23,8 +23,11 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Polls the command until it succeeds; false when the bound passes first.
-wait_until() {
-  local deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
+wait_until() { wait_seconds "$bound" "$@"; }
+# wait_seconds SECONDS COMMAND...: the same with a bound of its own.
+wait_seconds() {
+  local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  shift
   until "$@"; do
     ((${EPOCHREALTIME/./} < deadline)) || return 1
     sleep 0.05
