@@ -9,10 +9,13 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace textclean {
 
@@ -115,6 +118,10 @@ bool TLongTasks::run(const QString& what, const std::function<void(TTaskProgress
         cancel_->hide();
         status_->setText(savedStatus_);
     }
+    if (std::exchange(closeWhenEnded_, false)) {
+        // After the command that ran the task has finished with the window.
+        QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -126,8 +133,14 @@ void TLongTasks::showProgress(const QString& what) {
         savedStatus_ = status_->text();
         cancel_->show();
     }
-    status_->setText(
-        QStringLiteral("%1... %2% (Escape cancels)").arg(what).arg(progress_->percent()));
+    // While the task runs, what it did is at most 99%: the window still has to take in what it
+    // made. Bytes where the total is unknown (a pipe).
+    const QString done =
+        progress_->totalKnown()
+            ? QStringLiteral("%1%").arg(std::min(progress_->percent(), 99))
+            : QLocale().formattedDataSize(static_cast<qint64>(progress_->done()), 1,
+                                          QLocale::DataSizeSIFormat);
+    status_->setText(QStringLiteral("%1... %2 (Escape cancels)").arg(what, done));
 }
 
 bool TLongTasks::eventFilter(QObject* watched, QEvent* event) {
@@ -136,7 +149,10 @@ bool TLongTasks::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::Close && widget == window_) {
+        // The window closes once the task has stopped: one close (or a session's end) is
+        // enough.
         progress_->cancel();
+        closeWhenEnded_ = true;
         event->ignore();
         return true;
     }

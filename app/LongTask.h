@@ -32,6 +32,8 @@ public:
     bool cancelled() const noexcept { return cancelled_.load(); }
     /// Done so far, 0 to 100; 0 while the total is unknown.
     int percent() const noexcept;
+    bool totalKnown() const noexcept { return total_.load() != 0; }
+    std::uint64_t done() const noexcept { return done_.load(); }
 
 private:
     std::atomic<std::uint64_t> total_{0};
@@ -43,7 +45,8 @@ private:
 /// that the window is painted and the operation can be cancelled. The wait cursor shows
 /// at once; after ProgressDelayMs the footer shows what is being done and how far it got,
 /// with a Cancel button. Meanwhile the window takes no input but Escape and that button,
-/// both of which cancel, and closing it cancels first.
+/// both of which cancel; closing it cancels the task and closes the window once it has
+/// stopped.
 class TLongTasks final : public QObject {
     Q_OBJECT
 
@@ -82,6 +85,7 @@ private:
     int progressDelayMs_;
     TTaskProgress* progress_ = nullptr;
     QString savedStatus_;
+    bool closeWhenEnded_ = false;
 };
 
 } // namespace textclean

@@ -9,6 +9,7 @@
 #include "Splitter.h"
 #include "TextArea.h"
 #include "TextAreaLines.h"
+#include "TextFiles.h"
 #include "WaitCursor.h"
 
 #ifdef _WIN32
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -41,7 +41,6 @@
 #include <array>
 #include <domain_extraction/Collector.h>
 #include <domain_extraction/DomainCollector.h>
-#include <domain_extraction/EncodedText.h>
 #include <stdexcept>
 #include <string>
 #if TEXTCLEAN_WEB_NAMES
@@ -89,38 +88,6 @@ std::u16string_view unitsOf(const QString& text) {
 // The keys under which the Web names box and the last folder are remembered.
 const QString WebNamesKey = QStringLiteral("webNames");
 const QString FolderKey = QStringLiteral("lastFolder");
-
-// Files are read in blocks of this size: few system calls, and the progress and a cancel
-// are seen often enough (a block takes about a millisecond).
-constexpr qint64 ReadBlock = qint64{1} << 20;
-
-std::runtime_error fileFailure(const char* what, const QString& path, const QString& reason) {
-    return std::runtime_error(QStringLiteral("%1 \u201c%2\u201d: %3")
-                                  .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason)
-                                  .toStdString());
-}
-
-// Hands the file's bytes to sink(bytes) block by block, with progress and cancel.
-template <class F> void readFile(const QString& path, TTaskProgress& progress, F&& sink) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        throw fileFailure("Cannot open", path, file.errorString());
-    }
-    progress.setTotal(static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)));
-    std::string block(static_cast<std::size_t>(ReadBlock), '\0');
-    for (;;) {
-        progress.checkpoint();
-        const qint64 got = file.read(block.data(), ReadBlock);
-        if (got < 0) {
-            throw fileFailure("Cannot read", path, file.errorString());
-        }
-        if (got == 0) {
-            return;
-        }
-        sink(std::string_view(block.data(), static_cast<std::size_t>(got)));
-        progress.advance(static_cast<std::uint64_t>(got));
-    }
-}
 
 // A button's look and its place in its parent.
 struct TButtonLook {
@@ -717,16 +684,8 @@ void TTextCleanBox::openFiles(TTextArea& area, const QStringList& paths) {
     }
     std::string text;
     const bool finished = tasks_->run(QStringLiteral("Opening"), [&](TTaskProgress& progress) {
-        for (const QString& path : shown) {
-            std::string bytes;
-            readFile(path, progress, [&bytes](std::string_view block) { bytes += block; });
-            std::string decoded = domain_extraction::DecodeToUtf8(bytes);
-            // One file after another: each starts on a line of its own.
-            if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
-                text += PlatformLineEnd;
-            }
-            text += decoded;
-        }
+        text = ReadTexts(shown, static_cast<std::uint64_t>(directCleanBytes_), PlatformLineEnd,
+                         progress);
     });
     if (finished) {
         area.replaceAllUtf8(text);
@@ -737,9 +696,7 @@ void TTextCleanBox::cleanFileDirectly(const QString& path) {
     const bool webNames = webNamesChosen();
     const std::unique_ptr<domain_extraction::Collector> collector = makeCollector();
     const bool finished = tasks_->run(QStringLiteral("Cleaning"), [&](TTaskProgress& progress) {
-        domain_extraction::EncodedFeed feed(*collector);
-        readFile(path, progress, [&feed](std::string_view block) { feed.feed(block); });
-        feed.finish();
+        CleanFile(path, *collector, progress);
     });
     if (finished) {
         showNames(*collector, webNames);
@@ -754,17 +711,7 @@ void TTextCleanBox::saveFrom(TTextArea& area) {
     }
     rememberFolder(path);
     const TWaitCursor wait;
-    // Written beside the old file and put in its place only once whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw fileFailure("Cannot save", path, file.errorString());
-    }
-    const std::string_view text = area.utf8();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        throw fileFailure("Cannot save", path, file.errorString());
-    }
+    SaveText(path, area.utf8());
 }
 
 void TTextCleanBox::openAtStart(const QStringList& paths) {

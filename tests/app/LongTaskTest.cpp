@@ -123,14 +123,15 @@ private slots:
         QVERIFY(w.cancel->isHidden());
     }
 
-    // Closing the window while a task runs cancels the task and keeps the window.
-    void closingCancelsFirst() {
+    // One close while a task runs (a click on the window's close button, or the end of the
+    // session) cancels the task, and the window closes once the task has stopped.
+    void closingCancelsAndCloses() {
         TWindow w;
         QVERIFY(w.show());
         TLongTasks tasks(w.window, *w.status, *w.cancel);
         QTimer::singleShot(0, [&] { w.window.close(); });
         QVERIFY(!tasks.run(QStringLiteral("Working"), untilCancelled));
-        QVERIFY(w.window.isVisible());
+        QTRY_VERIFY(!w.window.isVisible());
     }
 };
 
