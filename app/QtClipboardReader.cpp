@@ -5,8 +5,8 @@
 
 namespace textclean {
 
-QString TQtClipboardReader::text() {
-    return QGuiApplication::clipboard()->text();
+QString TQtClipboardReader::text(QClipboard::Mode mode) {
+    return QGuiApplication::clipboard()->text(mode);
 }
 
 } // namespace textclean

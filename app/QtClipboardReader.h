@@ -8,7 +8,8 @@ namespace textclean {
 /// the process or the system answers at once (Windows, offscreen), this never fails.
 class TQtClipboardReader final : public TClipboardReader {
 public:
-    QString text() override;
+    using TClipboardReader::text;
+    QString text(QClipboard::Mode mode) override;
 };
 
 } // namespace textclean

@@ -68,6 +68,13 @@ std::string_view viewOf(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// Files and text from elsewhere are taken as copies: a move would have the program they came
+// from delete them.
+void acceptAsCopy(QDropEvent& event) {
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+}
+
 bool offersFiles(const QMimeData* source) {
     if (source == nullptr || !source->hasUrls()) {
         return false;
@@ -132,6 +139,14 @@ TTextArea::TTextArea(QWidget* parent)
     setBraceMatching(NoBraceMatch);
     setAutoIndent(false);
     setAutoCompletionSource(AcsNone);
+    // The text has one style and no lexer, yet Scintilla asks for the text up to what it
+    // paints to be styled before every paint and, while it is not, lays the caret's line out
+    // anew: a whole core for as long as a 60 MB line is shown. Marking it styled ends that.
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int position) {
+        const long styled = SendScintilla(SCI_GETENDSTYLED);
+        SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(styled));
+        SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(position - styled), 0L);
+    });
     // A long line scrolls sideways as the caret moves, without a horizontal bar.
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
     SendScintilla(SCI_SETMULTIPLESELECTION, 0UL);
@@ -270,11 +285,39 @@ void TTextArea::redo() {
     QsciScintilla::redo();
 }
 
-void TTextArea::paste() {
+QString TTextArea::clipboardText(QClipboard::Mode mode) const {
     const TWaitCursor wait;
-    const QString text = clipboardReader_ != nullptr ? clipboardReader_->text()
-                                                     : QGuiApplication::clipboard()->text();
-    pasteText(text);
+    return clipboardReader_ != nullptr ? clipboardReader_->text(mode)
+                                       : QGuiApplication::clipboard()->text(mode);
+}
+
+void TTextArea::paste() {
+    pasteText(clipboardText(QClipboard::Clipboard));
+}
+
+void TTextArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton) {
+        QsciScintilla::mousePressEvent(event);
+        return;
+    }
+    // The selection's text where the click is, read as the clipboard is read: an owner that
+    // does not answer costs one bounded wait and a failure box. Where the system has no
+    // selection (Windows), the text is empty and nothing changes.
+    event->accept();
+    if (isReadOnly()) {
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    guarded([this, at] {
+        const QString text = clipboardText(QClipboard::Selection);
+        if (text.isEmpty()) {
+            return;
+        }
+        SendScintilla(SCI_SETEMPTYSELECTION,
+                      SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                                    static_cast<long>(at.y())));
+        pasteText(text);
+    });
 }
 
 template <class F> void TTextArea::guarded(F&& command) {
@@ -344,7 +387,7 @@ QByteArray TTextArea::fromMimeData(const QMimeData* source, bool& rectangular) c
 
 void TTextArea::dragEnterEvent(QDragEnterEvent* event) {
     if (offersFiles(event->mimeData())) {
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
         return;
     }
     QsciScintilla::dragEnterEvent(event);
@@ -352,7 +395,7 @@ void TTextArea::dragEnterEvent(QDragEnterEvent* event) {
 
 void TTextArea::dragMoveEvent(QDragMoveEvent* event) {
     if (offersFiles(event->mimeData())) {
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
         return;
     }
     QsciScintilla::dragMoveEvent(event);
@@ -367,7 +410,7 @@ void TTextArea::dropEvent(QDropEvent* event) {
                 paths.push_back(url.toLocalFile());
             }
         }
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
         emit filesDropped(paths);
         return;
     }
@@ -382,7 +425,8 @@ void TTextArea::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    // A copy: the program the text came from keeps it.
+    acceptAsCopy(*event);
     guarded([&] {
         const QPoint at = event->position().toPoint();
         const auto position = static_cast<std::size_t>(
@@ -413,6 +457,26 @@ void TTextArea::keyPressEvent(QKeyEvent* event) {
         if (!isReadOnly()) {
             event->matches(QKeySequence::Undo) ? undo() : redo();
         }
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const Qt::KeyboardModifiers chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (chord == Qt::ControlModifier && !typed.isEmpty()) {
+        // Ctrl with a digit or a sign is a shortcut or nothing, never the character (Scintilla
+        // would type it); Ctrl+Alt stays, as it is AltGr on Windows.
+        QKeyEvent command(event->type(), event->key(), event->modifiers(), QString(),
+                          event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QsciScintilla::keyPressEvent(&command);
+        event->setAccepted(command.isAccepted());
+        return;
+    }
+    if (!typed.isEmpty() && typed.front().isHighSurrogate() && !isReadOnly() &&
+        QChar::isPrint(typed.toUcs4().value(0))) {
+        // Scintilla takes only characters of one UTF-16 unit from a key; a character outside
+        // the Basic Multilingual Plane (an emoji) would be dropped.
+        const QByteArray bytes = utf8Of(typed);
+        SendScintilla(SCI_REPLACESEL, bytes.constData());
         event->accept();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QStringList>
 #include <Qsci/qsciscintilla.h>
 #include <cstddef>
@@ -101,6 +102,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -108,6 +110,8 @@ protected:
 
 private:
     void keepPlainTextKeys();
+    /// The text of the clipboard or the selection, through the reader.
+    QString clipboardText(QClipboard::Mode mode) const;
     void applySystemLook();
     /// Replaces bytes [from, to) with `text` as one undo step.
     void replaceRange(std::size_t from, std::size_t to, std::string_view text);

@@ -73,16 +73,17 @@ enum class TEncoding { Utf8, Latin1, NotText };
 // destroys the window, which also ends a transfer the owner was still making to it.
 class TRead {
 public:
-    TRead(TConnection connection, TClock::time_point deadline)
+    TRead(TConnection connection, TClock::time_point deadline, bool primary)
         : connection_(std::move(connection))
         , c_(connection_.get())
-        , deadline_(deadline) {}
+        , deadline_(deadline)
+        , primary_(primary) {}
 
     QString text() {
         createWindow();
         internAtoms();
         const auto owner = awaitReply<xcb_get_selection_owner_reply_t>(
-            xcb_get_selection_owner(c_, atoms_.clipboard).sequence);
+            xcb_get_selection_owner(c_, selection()).sequence);
         if (owner->owner == XCB_NONE) {
             return {};
         }
@@ -98,6 +99,10 @@ public:
     }
 
 private:
+    xcb_atom_t selection() const {
+        return primary_ ? xcb_atom_t{XCB_ATOM_PRIMARY} : atoms_.clipboard;
+    }
+
     void createWindow() {
         const xcb_setup_t* setup = xcb_get_setup(c_);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
@@ -210,7 +215,7 @@ private:
 
     // The owner's answer for one target; nothing when the owner refuses that target.
     std::optional<QString> convert(xcb_atom_t target, xcb_timestamp_t time) {
-        xcb_convert_selection(c_, window_, atoms_.clipboard, target, atoms_.transfer, time);
+        xcb_convert_selection(c_, window_, selection(), target, atoms_.transfer, time);
         xcb_flush(c_);
         for (;;) {
             const auto event = nextEvent();
@@ -219,7 +224,7 @@ private:
             }
             const auto& notify =
                 *reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
-            if (notify.requestor != window_ || notify.selection != atoms_.clipboard ||
+            if (notify.requestor != window_ || notify.selection != selection() ||
                 notify.target != target) {
                 continue;
             }
@@ -335,6 +340,7 @@ private:
     TConnection connection_;
     xcb_connection_t* c_;
     TClock::time_point deadline_;
+    bool primary_;
     xcb_window_t window_ = XCB_NONE;
     TAtoms atoms_;
 };
@@ -344,20 +350,22 @@ private:
 TX11ClipboardReader::TX11ClipboardReader(std::chrono::milliseconds timeout)
     : timeout_(timeout) {}
 
-QString TX11ClipboardReader::text() {
+QString TX11ClipboardReader::text(QClipboard::Mode mode) {
     // Qt answers for its own clipboard from its own thread, which waits while we read: asking
     // X would only time out. Its copy is the exact string, lone surrogates included.
-    if (QGuiApplication::clipboard()->ownsClipboard()) {
-        return QGuiApplication::clipboard()->text();
+    const bool primary = mode == QClipboard::Selection;
+    QClipboard& own = *QGuiApplication::clipboard();
+    if (primary ? own.ownsSelection() : own.ownsClipboard()) {
+        return own.text(mode);
     }
     const auto deadline = TClock::now() + timeout_;
     TConnection connection(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(connection.get()) != 0) {
         // The server turned a second connection away (too many clients): Qt's clipboard
         // still reads the text, only without our bound on the wait.
-        return TQtClipboardReader().text();
+        return TQtClipboardReader().text(mode);
     }
-    return TRead(std::move(connection), deadline).text();
+    return TRead(std::move(connection), deadline, primary).text();
 }
 
 } // namespace textclean

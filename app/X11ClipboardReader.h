@@ -6,7 +6,7 @@
 
 namespace textclean {
 
-/// Reads the X clipboard (the CLIPBOARD selection) over a connection of its own to the X
+/// Reads the X clipboard (the CLIPBOARD selection, or PRIMARY for QClipboard::Selection) over a connection of its own to the X
 /// server named by DISPLAY, so that one timeout bounds the whole read: every request to the
 /// clipboard's owner, and every piece of an incremental (INCR) transfer, together.
 ///
@@ -20,7 +20,8 @@ public:
 
     explicit TX11ClipboardReader(std::chrono::milliseconds timeout = DefaultTimeout);
 
-    QString text() override;
+    using TClipboardReader::text;
+    QString text(QClipboard::Mode mode) override;
 
 private:
     std::chrono::milliseconds timeout_;

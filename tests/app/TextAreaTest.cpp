@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
@@ -231,7 +232,9 @@ private slots:
     // pasted, whichever way the paste came.
     void silentClipboardPastesNothing() {
         struct TSilentOwner final : textclean::TClipboardReader {
-            QString text() override { throw std::runtime_error("The clipboard did not answer"); }
+            QString text(QClipboard::Mode) override {
+                throw std::runtime_error("The clipboard did not answer");
+            }
         } silent;
         TTextArea area;
         area.setClipboardReader(&silent);
@@ -243,9 +246,81 @@ private slots:
         QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
         const std::unique_ptr<QMenu> menu(area.createContextMenu());
         menu->findChild<QAction*>(QStringLiteral("edit-paste"))->trigger();
-        QCOMPARE(failures, QStringList(2, QStringLiteral("The clipboard did not answer")));
+        QTest::mouseClick(area.viewport(), Qt::MiddleButton);
+        QCOMPARE(failures, QStringList(3, QStringLiteral("The clipboard did not answer")));
         QCOMPARE(area.toPlainText(), QStringLiteral("kept"));
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // A middle click pastes the selection (not the clipboard) where it lands.
+    void middleClickPastesTheSelectionWhereItLands() {
+        struct TTwoClipboards final : textclean::TClipboardReader {
+            QString text(QClipboard::Mode mode) override {
+                return mode == QClipboard::Selection ? QStringLiteral("sel") : QStringLiteral("clip");
+            }
+        } clipboards;
+        TTextArea area;
+        area.setClipboardReader(&clipboards);
+        area.resize(300, 100);
+        area.setPlainText(QStringLiteral("ab"));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const long afterA = area.SendScintilla(TTextArea::SCI_POINTXFROMPOSITION, 0UL, 1L);
+        const long lineY = area.SendScintilla(TTextArea::SCI_POINTYFROMPOSITION, 0UL, 1L);
+        QTest::mouseClick(area.viewport(), Qt::MiddleButton, {},
+                          QPoint(static_cast<int>(afterA), static_cast<int>(lineY) + 2));
+        QCOMPARE(area.toPlainText(), QStringLiteral("aselb"));
+    }
+
+    // Ctrl with a digit or a sign types nothing (Scintilla would type the character), while
+    // the area's own Ctrl keys still work; a character outside the Basic Multilingual Plane
+    // typed on the keyboard arrives whole.
+    void keysTypeWhatAPlainTextAreaTypes_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1" << "ab";
+        QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << int(Qt::ControlModifier) << "+" << "ab";
+        QTest::newRow("Ctrl+,") << int(Qt::Key_Comma) << int(Qt::ControlModifier) << "," << "ab";
+        QTest::newRow("Ctrl+.") << int(Qt::Key_Period) << int(Qt::ControlModifier) << "." << "ab";
+        QTest::newRow("Ctrl+Shift+1")
+            << int(Qt::Key_Exclam) << int(Qt::ControlModifier | Qt::ShiftModifier) << "!" << "ab";
+        QTest::newRow("Ctrl+Left still moves")
+            << int(Qt::Key_Left) << int(Qt::ControlModifier) << "" << "ab";
+        QTest::newRow("AltGr (Ctrl+Alt) types")
+            << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@" << "ab@";
+        QTest::newRow("plain digit types") << int(Qt::Key_1) << int(Qt::NoModifier) << "1" << "ab1";
+        QTest::newRow("emoji") << 0 << int(Qt::NoModifier) << QStringLiteral("😀")
+                               << QStringLiteral("ab😀");
+        QTest::newRow("mathematical bold A") << 0 << int(Qt::NoModifier)
+                                             << QStringLiteral("𝐀")
+                                             << QStringLiteral("ab𝐀");
+    }
+    void keysTypeWhatAPlainTextAreaTypes() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        TTextArea area;
+        area.setPlainText(QStringLiteral("ab"));
+        area.SendScintilla(TTextArea::SCI_DOCUMENTEND);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), typed);
+        QApplication::sendEvent(&area, &press);
+        QCOMPARE(area.toPlainText(), text);
+    }
+
+    // The area has one style and no lexer: once painted, its text counts as styled, so that
+    // a paint does not lay a long line out again (a caret blink costs nothing).
+    void paintedTextIsStyled() {
+        TTextArea area;
+        area.resize(300, 100);
+        area.setPlainText(QString(100000, u'a') + QStringLiteral(" b.example"));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        area.viewport()->repaint();
+        QCOMPARE(area.SendScintilla(TTextArea::SCI_GETENDSTYLED),
+                 area.SendScintilla(TTextArea::SCI_GETLENGTH));
     }
 
     void enterBreaksTheLineWithOrWithoutShift_data() {
