@@ -15,9 +15,11 @@
 #include <stdexcept>
 #include <vector>
 
-#ifndef _WIN32
 #include <cerrno>
+#include <cstring>
+#ifndef _WIN32
 #include <poll.h>
+#include <unistd.h>
 #endif
 
 namespace textclean {
@@ -110,6 +112,32 @@ QString refusalOf(const QString& path) {
     return {};
 }
 
+// Writes the whole text to the open file: empty, or the system's reason for the failure.
+QString writeAll(QFileDevice& file, std::string_view text) {
+#ifndef _WIN32
+    // QFile takes a short write (the disk filled up part way) as a failure without a reason;
+    // the descriptor's own writes give the system's reason.
+    const int descriptor = file.handle();
+    while (!text.empty()) {
+        const ssize_t wrote = ::write(descriptor, text.data(), text.size());
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return QString::fromLocal8Bit(std::strerror(errno));
+        }
+        text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return {};
+#else
+    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size())) {
+        return file.errorString();
+    }
+    return {};
+#endif
+}
+
 [[noreturn]] void failSave(const QString& path, const QString& reason) {
     const QString refusal = refusalOf(path);
     throw fileFailure("Cannot save", path,
@@ -163,38 +191,43 @@ void CleanFile(const QString& path, domain_extraction::Collector& collector,
 }
 
 void SaveText(const QString& path, std::string_view text) {
-    QSaveFile file(path);
-    // Unbuffered: a failing write gives the system's reason at once (a full disk), not a
-    // failed flush without one.
+    // Unbuffered: the text goes straight to the system, which answers each write.
     constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (!file.open(mode)) {
-        const QFileInfo old(path);
-        if (!old.exists()) {
+    QSaveFile file(path);
+    if (file.open(mode)) {
+        if (const QString reason = writeAll(file, text); !reason.isEmpty()) {
+            file.cancelWriting();
+            failSave(path, reason);
+        }
+        if (!file.commit()) {
             failSave(path, file.errorString());
         }
-        // The folder takes no new file: the old one is written where it is, so it is kept
-        // only where the text is seen not to fit. A file system that tells no size (such as
-        // the system's own) is not measured.
-        const QStorageInfo disk(old.absolutePath());
-        const auto room = static_cast<std::uint64_t>(std::max<qint64>(disk.bytesAvailable(), 0));
-        const auto oldSize = static_cast<std::uint64_t>(std::max<qint64>(old.size(), 0));
-        if (disk.isValid() && disk.bytesTotal() > 0 && text.size() > oldSize &&
-            text.size() - oldSize > room) {
-            failSave(path, QStringLiteral("No space left on the disk"));
-        }
-        file.setDirectWriteFallback(true);
-        if (!file.open(mode)) {
-            failSave(path, file.errorString());
-        }
+        return;
     }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // The folder takes no new file: an old file that may be written is written where it is,
+    // so it is kept only where the text is seen not to fit. A file system that tells no size
+    // (such as the system's own) is not measured.
+    const QFileInfo old(path);
+    if (!old.exists() || !old.isWritable()) {
+        failSave(path, file.errorString());
+    }
+    const QStorageInfo disk(old.absolutePath());
+    const auto room = static_cast<std::uint64_t>(std::max<qint64>(disk.bytesAvailable(), 0));
+    const auto oldSize = static_cast<std::uint64_t>(std::max<qint64>(old.size(), 0));
+    if (disk.isValid() && disk.bytesTotal() > 0 && text.size() > oldSize &&
+        text.size() - oldSize > room) {
+        failSave(path, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
+    QFile inPlace(path);
+    if (!inPlace.open(mode | QIODevice::Truncate)) {
+        failSave(path, inPlace.errorString());
+    }
+    if (const QString reason = writeAll(inPlace, text); !reason.isEmpty()) {
         failSave(path, reason);
     }
-    if (!file.commit()) {
-        failSave(path, file.errorString());
+    inPlace.close();
+    if (inPlace.error() != QFileDevice::NoError) {
+        failSave(path, inPlace.errorString());
     }
 }
 

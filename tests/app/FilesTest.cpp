@@ -16,7 +16,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using textclean::TTextArea;
 using textclean::TTextCleanBox;
@@ -234,6 +244,125 @@ private slots:
         QVERIFY(!QFile::exists(nowhere));
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("old.txt*")}, QDir::Files),
                  QStringList{QStringLiteral("old.txt")});
+    }
+
+    // A write that fails gives the system's reason, and the old file stays as it was.
+    void saveFailureGivesTheSystemsReason() {
+#ifdef __linux__
+        const QString old = write(QStringLiteral("limited.txt"), "old content");
+        TWindow w;
+        w.destination().setPlainText(QString(8192, u'x'));
+        w.fakes.fileDialogs.toSave = old;
+        // The process may write no file larger than 1 KiB: the write fails as on a full disk.
+        rlimit before{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before;
+        limited.rlim_cur = 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        QString message;
+        try {
+            w.window->saveFrom(w.destination());
+        } catch (const std::exception& failure) {
+            message = QString::fromUtf8(failure.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousSignal);
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
+        QVERIFY(message.contains(QDir::toNativeSeparators(old)));
+        QCOMPARE(bytesOf(old), QByteArray("old content"));
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
+    // A folder that takes no new file: a file in it that may be written is written in place.
+    void saveWritesInPlaceWhereTheFolderTakesNoNewFile() {
+#ifdef __linux__
+        // The system's own files: no file can be added to /proc/self, but the name of the
+        // program's thread can be written. Holds for every user, root included.
+        const QString comm = QStringLiteral("/proc/self/task/%1/comm").arg(gettid());
+        TWindow w;
+        w.destination().setPlainText(QStringLiteral("saved-here"));
+        w.fakes.fileDialogs.toSave = comm;
+        w.window->saveFrom(w.destination());
+        QCOMPARE(bytesOf(comm), QByteArray("saved-here\n"));
+#else
+        QSKIP("needs the system's own files");
+#endif
+    }
+
+    // A refused save says which refused: the file, or the folder.
+    void refusedSaveSaysWhichRefused() {
+#ifdef __linux__
+        if (geteuid() == 0) {
+            QSKIP("root may write any file");
+        }
+        QTemporaryDir locked;
+        const QString path = QDir(locked.path()).filePath(QStringLiteral("names.txt"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        TWindow w;
+        w.destination().setPlainText(QStringLiteral("x.example"));
+        w.fakes.fileDialogs.toSave = path;
+        QString message;
+        try {
+            w.window->saveFrom(w.destination());
+        } catch (const std::exception& failure) {
+            message = QString::fromUtf8(failure.what());
+        }
+        QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+        QVERIFY2(message.contains(QStringLiteral("the file is read-only")), qPrintable(message));
+#else
+        QSKIP("POSIX permissions");
+#endif
+    }
+
+    // A pipe is read as a stream: bounded by the size the window shows, and a cancel ends a
+    // wait for a writer that is slow.
+    void pipesAreReadAsStreams() {
+#ifdef __linux__
+        TWindow w;
+        w.source().setPlainText(QStringLiteral("kept"));
+        w.window->setDirectCleanBytes(1000);
+        QString message;
+        try {
+            w.window->openFiles(w.source(), {QStringLiteral("/dev/zero")});
+        } catch (const std::exception& failure) {
+            message = QString::fromUtf8(failure.what());
+        }
+        QVERIFY2(message.contains(QStringLiteral("gives more than")), qPrintable(message));
+        QCOMPARE(w.source().toPlainText(), QStringLiteral("kept"));
+
+        // A writer that never writes: the read waits until the user cancels.
+        const QByteArray fifo = dir_.filePath(QStringLiteral("slow-pipe")).toLocal8Bit();
+        QVERIFY(mkfifo(fifo.constData(), 0600) == 0);
+        const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        w.window->show();
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        auto* cancel = control<QWidget>(*w.window, "CancelTask");
+        // Cancelled once the footer offers it, when the read is long under way.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (cancel->isVisible()) {
+                QTest::keyClick(w.window.get(), Qt::Key_Escape);
+            }
+        });
+        poll.start(20);
+        w.window->openFiles(w.source(), {QString::fromLocal8Bit(fifo)});
+        poll.stop();
+        ::close(writer);
+        QCOMPARE(w.source().toPlainText(), QStringLiteral("kept"));
+#else
+        QSKIP("POSIX pipes");
+#endif
     }
 
     // A file above the size the window shows is offered for a direct clean: its names go to
