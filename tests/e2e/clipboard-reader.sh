@@ -28,7 +28,10 @@ start_display display 640x480x24 || exit 1
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 here=$(cd "$(dirname "$0")" && pwd)
+# The suppressions of AddressSanitizer and of LeakSanitizer, each in its own file and variable
+# as textclean-e2e.sh says.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../lsan.supp"
 
 # --- texts -----------------------------------------------------------------------------------
 # é, NBSP, CR LF, NUL, an emoji, and an invalid byte, which arrives as U+FFFD.

@@ -78,8 +78,12 @@ export XDG_CONFIG_HOME="$work/config"
 
 # --- the program --------------------------------------------------------------------------
 here=$(cd "$(dirname "$0")" && pwd)
+# AddressSanitizer reads the suppressions named in ASAN_OPTIONS, LeakSanitizer only those in
+# LSAN_OPTIONS, and each refuses a file that holds the other's kind; both are named here, so
+# that a run outside the asan test preset (ctest without it, this script by hand) has them too.
 start_app() { # start_app [FILE...]: the program on the current display, its PID in $app_pid
   QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan.supp" \
+    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../lsan.supp" \
     "$app" "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
   started+=("$app_pid")
@@ -138,12 +142,13 @@ click() { xdotool mousemove --window "$win" --sync "$1" "$2" click 1; }
 # has been seen to handle every click before it.
 # A try waits a tenth of the bound, at least 2 s, for the effect before clicking again.
 one_try() { wait_seconds $((bound / 10 > 2 ? bound / 10 : 2)) "$@"; }
-# click_until X Y COMMAND...: clicks until COMMAND holds; false once the bound passes.
+# click_until X Y COMMAND...: clicks until COMMAND holds; false once the bound passes or the
+# program has ended.
 click_until() {
   local x=$1 y=$2 deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
   shift 2
   until click "$x" "$y" 2>/dev/null; one_try "$@"; do
-    ((${EPOCHREALTIME/./} < deadline)) || return 1
+    ((${EPOCHREALTIME/./} < deadline)) && running "$app_pid" || return 1
   done
 }
 
@@ -155,7 +160,7 @@ click_until() {
 copy_check() { # copy_check NAME X Y EXPECTED_FILE: prints nothing when it holds
   local name=$1 x=$2 y=$3 expected=$4 server taken=
   local deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
-  while ((${EPOCHREALTIME/./} < deadline)); do
+  while ((${EPOCHREALTIME/./} < deadline)) && running "$app_pid"; do
     if [[ -z $clip_pid ]] || gone "$clip_pid"; then
       if ! offer_marker; then
         fail "$name" "xclip could not take the clipboard"
@@ -172,7 +177,10 @@ copy_check() { # copy_check NAME X Y EXPECTED_FILE: prints nothing when it holds
       return 0
     fi
   done
-  if [[ -z $taken ]]; then
+  if gone "$app_pid"; then
+    fail "$name" "the program has ended"
+    app_log
+  elif [[ -z $taken ]]; then
     fail "$name" "the program did not take the clipboard within ${bound}s"
   else
     fail "$name" "expected:" "$(show_bytes "$expected")" "clipboard:" "$(show_bytes "$work/now")"
@@ -192,6 +200,10 @@ paste_into_source() {
 paste_ended() {
   if click_until "${src_copy[@]}" gone "$clip_pid"; then
     clip_pid=
+  elif gone "$app_pid"; then
+    fail "$1" "the program has ended"
+    app_log
+    return 1
   else
     fail "$1" "the program did not take the clipboard for a Copy within ${bound}s"
     return 1
