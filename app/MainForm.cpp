@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "ClipboardReader.h"
+#include "FindBar.h"
 #include "LinkLabel.h"
 #include "LongTask.h"
 #include "QtServices.h"
@@ -115,9 +116,11 @@ struct TControlLook {
 // The middle column, top to bottom.
 constexpr TControlLook MiddleControls[] = {
     {"BitBtn3", TButtonLook("Clean", QRect(10, 131, 75, 41), "clean", 16),
-     "Clean the domain names in the Source text area (Ctrl+Enter). Ctrl+O opens a file into "
-     "the Source, Ctrl+S saves the Destination; each area's context menu opens and saves, and "
-     "files dropped on an area open there",
+     // Rich text, so that the tip wraps instead of running wider than the window.
+     "<p>Clean the domain names in the Source text area (Ctrl+Enter). Ctrl+O opens a file "
+     "into the Source; Ctrl+S saves the text area that has the focus (else the Destination), "
+     "Ctrl+F finds in it. Each area's context menu opens and saves, and files dropped on an "
+     "area open there</p>",
      "Clean", &TTextCleanBox::BitBtn3Click},
     {"BitBtn4", TButtonLook("E&xit", QRect(10, 195, 75, 25), "exit", 16), "Exit application",
      "Exit", &TTextCleanBox::BitBtn4Click},
@@ -157,15 +160,16 @@ struct TPaneLook {
     const char* buttonRow;
     const char* area;
     const char* areaName; // in the caption, the hints and the accessible names
+    const char* findBar;
     std::array<TAreaButton, std::size(AreaButtons)> buttons;
 };
 
 constexpr TPaneLook Panes[] = {
-    {"Panel3", "Panel5", "Panel8", "Src", "Source",
+    {"Panel3", "Panel5", "Panel8", "Src", "Source", "SrcFind",
      std::array{TAreaButton("BitBtn2", &TTextCleanBox::BitBtn2Click),
                 TAreaButton("BitBtn1", &TTextCleanBox::BitBtn1Click),
                 TAreaButton("clearBtn1", &TTextCleanBox::clearBtn1Click)}},
-    {"Panel4", "Panel7", "Panel9", "Dest", "Destination",
+    {"Panel4", "Panel7", "Panel9", "Dest", "Destination", "DestFind",
      std::array{TAreaButton("BitBtn5", &TTextCleanBox::BitBtn5Click),
                 TAreaButton("BitBtn6", &TTextCleanBox::BitBtn6Click),
                 TAreaButton("clearBtn2", &TTextCleanBox::clearBtn2Click)}},
@@ -175,7 +179,7 @@ constexpr const TPaneLook& DestinationPane = Panes[1];
 
 // The focus order; Tab goes from the last back to the first. A control the build leaves out
 // (the Web names box) is skipped.
-constexpr const char* TabChain[] = {"BitBtn3", "BitBtn4", "CheckBox1", "Src",
+constexpr const char* TabChain[] = {"CheckBox1", "BitBtn3", "BitBtn4", "Src",
                                     "BitBtn2", "BitBtn1", "clearBtn1", "Dest",
                                     "BitBtn5", "BitBtn6", "clearBtn2"};
 
@@ -236,6 +240,7 @@ QWidget* makePane(QWidget* parent, const TPaneLook& look) {
     column->addWidget(title);
     column->addWidget(buttonRow);
     column->addWidget(area, 1);
+    column->addWidget(named(new TFindBar(*area, pane), look.findBar));
     return pane;
 }
 
@@ -562,7 +567,13 @@ void TTextCleanBox::addShortcuts() {
         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
         [this] { BitBtn3Click(); });
     add("OpenShortcut", {QKeySequence::Open}, [this] { openInto(*Src); });
-    add("SaveShortcut", {QKeySequence::Save}, [this] { saveFrom(*Dest); });
+    add("SaveShortcut", {QKeySequence::Save}, [this] { saveFrom(areaWithFocus(*Dest)); });
+    add("FindShortcut", {QKeySequence::Find}, [this] {
+        const TTextArea& area = areaWithFocus(*Src);
+        findChild<TFindBar*>(QLatin1String(&area == Src ? SourcePane.findBar
+                                                        : DestinationPane.findBar))
+            ->open();
+    });
 }
 
 void TTextCleanBox::keyPressEvent(QKeyEvent* event) {
@@ -575,6 +586,17 @@ void TTextCleanBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+TTextArea& TTextCleanBox::areaWithFocus(TTextArea& otherwise) const {
+    // The area, or anything in its pane (its buttons, its find bar).
+    const QWidget* focus = QApplication::focusWidget();
+    for (TTextArea* area : {Src, Dest}) {
+        if (focus != nullptr && area->parentWidget()->isAncestorOf(focus)) {
+            return *area;
+        }
+    }
+    return otherwise;
 }
 
 bool TTextCleanBox::webNamesChosen() const {

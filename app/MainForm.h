@@ -34,8 +34,9 @@ class TTextArea;
 /// through, so they can be called directly. No handler moves the keyboard focus.
 ///
 /// Ctrl+Enter, and Enter on any control but a button, run Clean. Ctrl+O opens files into
-/// the Source, Ctrl+S saves the Destination; each area's context menu opens into and saves
-/// from that area, and files dropped on an area open there. A file larger than
+/// the Source; Ctrl+S saves the area that has the focus (the Destination when neither has
+/// it), Ctrl+F finds in it (the Source when neither has it); each area's context menu opens
+/// into and saves from that area, and files dropped on an area open there. A file larger than
 /// DirectCleanBytes is not shown: the window offers to clean it directly into the
 /// Destination.
 ///
@@ -105,6 +106,8 @@ private:
     void showNameCount();
     void showNames(const domain_extraction::Collector& names, bool webNames);
     bool webNamesChosen() const;
+    /// The area that has the focus, or whose pane has it; `otherwise` when neither.
+    TTextArea& areaWithFocus(TTextArea& otherwise) const;
     std::unique_ptr<domain_extraction::Collector> makeCollector() const;
     void rememberFolder(const QString& path);
     QString lastFolder() const;

@@ -178,8 +178,8 @@ private slots:
         QVERIFY(w.source().isEmpty());
     }
 
-    // Ctrl+O opens into the Source, starting in the folder used last; Ctrl+S saves the
-    // Destination as UTF-8 without a mark, byte for byte as the area holds it.
+    // Ctrl+O opens into the Source, starting in the folder used last; Ctrl+S in the
+    // Destination saves it as UTF-8 without a mark, byte for byte as the area holds it.
     void keysOpenAndSave() {
         const QString in = write(QStringLiteral("keys.txt"), "b.example a.example b.example");
         TWindow w;
@@ -192,7 +192,8 @@ private slots:
         w.window->BitBtn3Click();
         const QString out = dir_.filePath(QStringLiteral("names.txt"));
         w.fakes.fileDialogs.toSave = out;
-        QTest::keyClick(&w.source(), Qt::Key_S, Qt::ControlModifier);
+        w.destination().setFocus();
+        QTest::keyClick(&w.destination(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w.fakes.fileDialogs.suggestions,
                  QStringList{QDir(dir_.path()).filePath(QStringLiteral("names.txt"))});
         QCOMPARE(bytesOf(out), QByteArray(w.destination().utf8().data(),

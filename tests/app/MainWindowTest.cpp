@@ -133,14 +133,16 @@ QStringList focusCycle(bool forward) {
     return visited;
 }
 
+// Web names sits above Clean, and comes before it.
 const QStringList TabCycle = {
-    QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4"),
+    QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4"),   QStringLiteral("Src"),
+    QStringLiteral("BitBtn2"),   QStringLiteral("BitBtn1"),   QStringLiteral("clearBtn1"),
+    QStringLiteral("Dest"),      QStringLiteral("BitBtn5"),   QStringLiteral("BitBtn6"),
+    QStringLiteral("clearBtn2"),
 #if TEXTCLEAN_WEB_NAMES
     QStringLiteral("CheckBox1"),
 #endif
-    QStringLiteral("Src"),       QStringLiteral("BitBtn2"),   QStringLiteral("BitBtn1"),
-    QStringLiteral("clearBtn1"), QStringLiteral("Dest"),      QStringLiteral("BitBtn5"),
-    QStringLiteral("BitBtn6"),   QStringLiteral("clearBtn2"), QStringLiteral("BitBtn3")};
+    QStringLiteral("BitBtn3")};
 
 } // namespace
 
@@ -326,9 +328,10 @@ private slots:
     void hints_data() {
         QTest::addColumn<QString>("hint");
         QTest::newRow("BitBtn3") << QStringLiteral(
-            "Clean the domain names in the Source text area (Ctrl+Enter). Ctrl+O opens a file "
-            "into the Source, Ctrl+S saves the Destination; each area's context menu opens and "
-            "saves, and files dropped on an area open there");
+            "<p>Clean the domain names in the Source text area (Ctrl+Enter). Ctrl+O opens a file "
+            "into the Source; Ctrl+S saves the text area that has the focus (else the "
+            "Destination), Ctrl+F finds in it. Each area's context menu opens and saves, and "
+            "files dropped on an area open there</p>");
         QTest::newRow("BitBtn4") << QStringLiteral("Exit application");
 #if TEXTCLEAN_WEB_NAMES
         QTest::newRow("CheckBox1") << QStringLiteral(
@@ -448,7 +451,9 @@ private slots:
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
             QVERIFY2(accessible != nullptr && !accessible->text(QAccessible::Name).isEmpty(),
                      qPrintable(widget->objectName() + QStringLiteral(" has no accessible name")));
-            QVERIFY2(TabCycle.contains(widget->objectName()),
+            // A find bar's field takes the focus only while its bar is open.
+            const bool inFindBar = widget->objectName() == QLatin1String("FindText");
+            QVERIFY2(TabCycle.contains(widget->objectName()) || inFindBar,
                      qPrintable(widget->objectName() + QStringLiteral(" takes the focus")));
         }
     }
@@ -777,13 +782,13 @@ private slots:
         const QStringList withoutSource = {
             QStringLiteral("BitBtn3"),
             QStringLiteral("BitBtn4"),
-#if TEXTCLEAN_WEB_NAMES
-            QStringLiteral("CheckBox1"),
-#endif
             QStringLiteral("Dest"),
             QStringLiteral("BitBtn5"),
             QStringLiteral("BitBtn6"),
             QStringLiteral("clearBtn2"),
+#if TEXTCLEAN_WEB_NAMES
+            QStringLiteral("CheckBox1"),
+#endif
             QStringLiteral("BitBtn3")
         };
         QCOMPARE(focusCycle(true), withoutSource);

@@ -300,7 +300,7 @@ if open_window "the window opens with a file named on the command line" "$(windo
   copy_gives "a file named on the command line opens in the Source" "${src_copy[@]}" "$work/start.txt"
   click "${clean[@]}"
   copy_gives "Clean lists the file's names" "${dest_copy[@]}" "$work/want-saved"
-  click 120 150 # into the Source area, which takes the focus
+  click 460 150 # into the Destination area, which takes the focus: Ctrl+S saves it
   xdotool key --clearmodifiers ctrl+s
   if ! wait_for_window 'Save As'; then
     fail "Ctrl+S asks where to save the list" "no visible window titled 'Save As' within ${bound}s"
