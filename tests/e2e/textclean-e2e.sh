@@ -133,7 +133,13 @@ fi
 src_copy=(39 29) src_paste=(117 29) src_clear=(197 29)
 dest_copy=(387 29) dest_paste=(465 29) dest_clear=(545 29)
 clean=(299 151) exit_btn=(299 207) web_box=(303 114)
-click() { xdotool mousemove --window "$win" --sync "$1" "$2" click 1; }
+# The pointer first goes one pixel aside: a move with --sync to where the pointer already is
+# waits for a movement that never comes (xdotool gives up after about 15 s), as when the same
+# button is clicked again.
+click() {
+  xdotool mousemove --window "$win" $(($1 + 1)) "$2" mousemove --window "$win" --sync "$1" "$2" \
+    click 1
+}
 
 # The window drops a click that comes while a long task (Clean, Open, a paste) runs, and on a
 # busy machine even a short one may still run when the next click comes. So a click is only
