@@ -705,12 +705,47 @@ void TTextCleanBox::openFiles(TTextArea& area, const QStringList& paths) {
         return;
     }
     std::string text;
+    std::size_t longestLine = 0;
     const bool finished = tasks_->run(QStringLiteral("Opening"), [&](TTaskProgress& progress) {
         text = ReadTexts(shown, static_cast<std::uint64_t>(directCleanBytes_), PlatformLineEnd,
                          progress);
+        longestLine = TTextArea::longestLine(text);
+    });
+    if (!finished) {
+        return;
+    }
+    if (longestLine > TTextArea::LongestLineBytes) {
+        const TQuestion offer{
+            QStringLiteral("Long line"),
+            QStringLiteral("\u201c%1\u201d has a line of more than %2, too long to show. Clean "
+                           "it directly? Its names go to the Destination; the text is not "
+                           "shown.")
+                .arg(QFileInfo(shown.constFirst()).fileName(),
+                     QLocale().formattedDataSize(TTextArea::LongestLineBytes, 0)),
+            QStringLiteral("Clean directly")};
+        if (messageBoxes_->ask(this, offer)) {
+            cleanTextDirectly(text);
+        }
+        return;
+    }
+    area.replaceAllUtf8(text);
+}
+
+void TTextCleanBox::cleanTextDirectly(std::string_view text) {
+    const bool webNames = webNamesChosen();
+    const std::unique_ptr<domain_extraction::Collector> collector = makeCollector();
+    const bool finished = tasks_->run(QStringLiteral("Cleaning"), [&](TTaskProgress& progress) {
+        progress.setTotal(text.size());
+        for (std::size_t at = 0; at < text.size(); at += TTextAreaLines::DefaultChunk) {
+            progress.checkpoint();
+            const std::string_view piece = text.substr(at, TTextAreaLines::DefaultChunk);
+            collector->feedUtf8(piece);
+            progress.advance(piece.size());
+        }
+        collector->endToken();
     });
     if (finished) {
-        area.replaceAllUtf8(text);
+        showNames(*collector, webNames);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class QBoxLayout;
 class QCheckBox;
@@ -37,8 +38,8 @@ class TTextArea;
 /// the Source; Ctrl+S saves the area that has the focus (the Destination when neither has
 /// it), Ctrl+F finds in it (the Source when neither has it); each area's context menu opens
 /// into and saves from that area, and files dropped on an area open there. A file larger than
-/// DirectCleanBytes is not shown: the window offers to clean it directly into the
-/// Destination.
+/// DirectCleanBytes, or with a line longer than TTextArea::LongestLineBytes, is not shown:
+/// the window offers to clean it directly into the Destination.
 ///
 /// The footer's left part (object name "NameCount") says how many names the Destination
 /// lists while it shows the list of the last Clean, and nothing once it shows anything
@@ -77,6 +78,8 @@ public:
     /// Lists the names of the file at `path` in the Destination, read straight from the
     /// file as textclean-cli reads it.
     void cleanFileDirectly(const QString& path);
+    /// The same for text already read (UTF-8), whatever the length of its lines.
+    void cleanTextDirectly(std::string_view text);
 
     /// Opens `paths` into the Source once the window runs, each failure in the failure box.
     void openAtStart(const QStringList& paths);

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QStringEncoder>
@@ -19,6 +20,7 @@
 #include <Qsci/qscicommandset.h>
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace textclean {
 
@@ -87,6 +89,8 @@ bool offersFiles(const QMimeData* source) {
 // accessibility bridge turns each report into a QString and counts the characters before it:
 // a fifth of a 20 MB paste's time, and most of an undo of it. A large edit, and every undo
 // and redo, goes unreported and is announced afterwards as one update of the text.
+} // namespace
+
 class TQuietEdit {
 public:
     TQuietEdit(TTextArea& area, bool quiet)
@@ -103,6 +107,7 @@ public:
             return;
         }
         area_->SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_));
+        area_->fitLongLines(true);
         if (QAccessible::isActive()) {
             QAccessibleEvent updated(area_, QAccessible::TextUpdated);
             QAccessible::updateAccessibility(&updated);
@@ -115,8 +120,6 @@ private:
     TTextArea* area_;
     long mask_ = 0;
 };
-
-} // namespace
 
 TTextArea::TTextArea(QWidget* parent)
     : QsciScintilla(parent) {
@@ -164,6 +167,7 @@ TTextArea::TTextArea(QWidget* parent)
     keepPlainTextKeys();
     applySystemLook();
     setAcceptDrops(true);
+    connect(this, &QsciScintilla::textChanged, this, [this] { fitLongLines(wrapsLongLines()); });
     // Last: Scintilla sets its bars' policies again whenever it reconfigures them.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
@@ -227,6 +231,42 @@ void TTextArea::loadUtf8(std::string_view text) {
     SendScintilla(SCI_GOTOPOS, 0UL);
 }
 
+std::size_t TTextArea::longestLine(std::string_view text) {
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n' || text[at] == '\r') {
+            longest = std::max(longest, at - start);
+            start = at + 1;
+        }
+    }
+    return std::max(longest, text.size() - start);
+}
+
+void TTextArea::fitLongLines(bool everyLine) {
+    // Without its line end.
+    const auto lengthOf = [this](long line) {
+        const auto number = static_cast<unsigned long>(line);
+        return static_cast<std::size_t>(SendScintilla(SCI_GETLINEENDPOSITION, number) -
+                                        SendScintilla(SCI_POSITIONFROMLINE, number));
+    };
+    std::size_t longest = 0;
+    if (everyLine) {
+        // By the line index: as many steps as lines, not bytes.
+        const long lines = SendScintilla(SCI_GETLINECOUNT);
+        for (long line = 0; line < lines && longest <= WrapFromLineBytes; ++line) {
+            longest = std::max(longest, lengthOf(line));
+        }
+    } else {
+        longest = lengthOf(SendScintilla(
+            SCI_LINEFROMPOSITION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS))));
+    }
+    const bool wrap = longest > WrapFromLineBytes;
+    if (wrap != wrapsLongLines() && (everyLine || wrap)) {
+        setWrapMode(wrap ? WrapCharacter : WrapNone);
+    }
+}
+
 void TTextArea::forgetHistoryBefore(std::size_t editBytes) {
     if (editBytes < LargeEditBytes) {
         return;
@@ -263,6 +303,13 @@ void TTextArea::pasteText(const QString& text) {
 void TTextArea::pasteUtf8(std::string_view text) {
     if (text.empty()) {
         return;
+    }
+    if (longestLine(text) > LongestLineBytes) {
+        throw std::runtime_error(
+            QStringLiteral("The text has a line of more than %1, too long to show. Save it to "
+                           "a file and open that: the file's names can be cleaned directly.")
+                .arg(QLocale().formattedDataSize(LongestLineBytes, 0))
+                .toStdString());
     }
     const auto from = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
     const auto to = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND));

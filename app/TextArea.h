@@ -32,6 +32,10 @@ class TClipboardReader;
 /// leaves after one answer does no harm. Dropped files are handed to whoever listens to
 /// filesDropped().
 ///
+/// A text with a line longer than LongestLineBytes is not pasted (paste() and the keys fail
+/// with a message saying so); while a line is longer than WrapFromLineBytes, every line
+/// wraps at the area's width.
+///
 /// Undo covers typing, Paste and Clear. An edit of at least LargeEditBytes (a large paste,
 /// Clear or Open) first forgets the history before it, so the history never holds more
 /// than one large edit.
@@ -41,6 +45,20 @@ class TTextArea : public QsciScintilla {
 public:
     /// Edits at least this large are the only large edit the undo history keeps.
     static constexpr std::size_t LargeEditBytes = std::size_t{1} << 20;
+    /// While a line is longer than this, the area wraps its lines at its width: Scintilla
+    /// goes over a whole line, from its start, for every paint of it, so an unwrapped line
+    /// of 60 MB costs 0.7 s a paint (a caret blink included); wrapped, a paint costs what
+    /// the lines shown cost.
+    static constexpr std::size_t WrapFromLineBytes = std::size_t{256} << 10;
+    /// The longest line the area takes: moving the caret to a column costs Scintilla time
+    /// in proportion to the column (about 10 ms a megabyte), so a longer line is not shown.
+    static constexpr std::size_t LongestLineBytes = std::size_t{4} << 20;
+
+    /// The length in bytes of the longest line of `text` (UTF-8; lines end at LF, CR LF
+    /// or CR).
+    static std::size_t longestLine(std::string_view text);
+    /// Whether the area wraps its lines now (see WrapFromLineBytes).
+    bool wrapsLongLines() const { return wrapMode() != WrapNone; }
 
     explicit TTextArea(QWidget* parent = nullptr);
     ~TTextArea() override;
@@ -116,6 +134,10 @@ private:
     /// Replaces bytes [from, to) with `text` as one undo step.
     void replaceRange(std::size_t from, std::size_t to, std::string_view text);
     void forgetHistoryBefore(std::size_t editBytes);
+    /// Wraps the lines while one is longer than WrapFromLineBytes: after a large edit, or
+    /// while the lines wrap, every line is measured; after a small one, the caret's.
+    void fitLongLines(bool everyLine);
+    friend class TQuietEdit;
     /// Runs a command started from inside the area; a failure is reported through failed().
     template <class F> void guarded(F&& command);
 

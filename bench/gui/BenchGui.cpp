@@ -19,6 +19,12 @@
 //   same file, run as a subprocess, best of 3; its peak memory beyond the program's own minus
 //   the size of the list it shows;
 //   ten cycles of paste 20 MB / Clear: resident size after the tenth against after the first.
+//   A file of one line as long as the window shows (4 MiB: the real text, line ends made
+//   spaces) opened in the Source, which has the focus: the processor time the program takes
+//   while nothing happens for 5 s (the caret blinks), and the worst time of five clicks in the
+//   line, each with the paint it causes, with the caret at the line's start and at its end.
+//   Fixed limits. A file of one line of 60,000,000 bytes must be offered for a direct clean,
+//   not shown.
 // The reference is measured last, once the window has had all its memory, so that memory the
 // window freed and the reference could reuse makes the reference look smaller, never larger.
 //
@@ -37,7 +43,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QTimer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -52,6 +60,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 #include <zlib.h>
 
@@ -59,6 +68,8 @@ namespace {
 
 constexpr int Rounds = 3;
 constexpr std::uint64_t DirectCleanBytes = std::uint64_t{256} << 20;
+constexpr std::size_t LongLineBytes = textclean::TTextArea::LongestLineBytes;
+constexpr std::size_t HugeLineBytes = 60'000'000;
 
 class TBenchBoxes final : public textclean::TMessageBoxes {
 public:
@@ -67,9 +78,13 @@ public:
         ++errors;
     }
     // The "Large file" offer is taken.
-    bool ask(QWidget*, const textclean::TQuestion&) override { return true; }
+    bool ask(QWidget*, const textclean::TQuestion&) override {
+        ++asked;
+        return true;
+    }
 
     int errors = 0;
+    int asked = 0;
 };
 
 class TBenchDialogs final : public textclean::TFileDialogs {
@@ -280,6 +295,40 @@ private:
 
 } // namespace
 
+double processorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The processor time the program takes while its event loop runs for `ms` with nothing to do.
+double idleProcessorMilliseconds(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    const double before = processorMilliseconds();
+    loop.exec();
+    return processorMilliseconds() - before;
+}
+
+// The worst time of five clicks across the area, each with the paint it causes.
+double worstClickMilliseconds(textclean::TTextArea& area) {
+    QWidget& viewport = *area.viewport();
+    double worst = 0;
+    for (int click = 1; click <= 5; ++click) {
+        const QPointF at(viewport.width() * click / 6.0, viewport.height() / 4.0);
+        worst = std::max(worst, millisecondsOf([&] {
+            QMouseEvent press(QEvent::MouseButtonPress, at, viewport.mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, viewport.mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&viewport, &press);
+            QCoreApplication::sendEvent(&viewport, &release);
+            viewport.repaint();
+        }));
+    }
+    return worst;
+}
+
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -385,6 +434,55 @@ int main(int argc, char* argv[]) {
     afterTenth = residentKiB();
     empty();
 
+    // One long line: the real text with its line ends made spaces.
+    QByteArray oneLine = utf8;
+    while (static_cast<std::size_t>(oneLine.size()) < HugeLineBytes) {
+        oneLine += ' ' + utf8;
+    }
+    oneLine.truncate(static_cast<qsizetype>(HugeLineBytes));
+    oneLine.replace('\n', ' ').replace('\r', ' ');
+    while (!oneLine.isEmpty() && (static_cast<unsigned char>(oneLine.back()) & 0xC0) == 0x80) {
+        oneLine.back() = ' '; // no sequence cut at the end
+    }
+    if ((static_cast<unsigned char>(oneLine.back()) & 0x80) != 0) {
+        oneLine.back() = ' ';
+    }
+    const QString longLineFile = folder.filePath(QStringLiteral("one-line.txt"));
+    const QString hugeLineFile = folder.filePath(QStringLiteral("huge-line.txt"));
+    // As long as the window shows, cut back to the start of a character.
+    QByteArray longLine = oneLine.left(static_cast<qsizetype>(LongLineBytes));
+    while (!longLine.isEmpty() && (static_cast<unsigned char>(longLine.back()) & 0x80) != 0) {
+        longLine.chop(1);
+    }
+    if (!writeFile(hugeLineFile, oneLine, HugeLineBytes) ||
+        !writeFile(longLineFile, longLine, static_cast<std::uint64_t>(longLine.size()))) {
+        std::fprintf(stderr, "cannot write the one-line files\n");
+        return 2;
+    }
+    oneLine = QByteArray();
+    const int asked = boxes.asked;
+    window.openFiles(*source, {hugeLineFile});
+    if (!source->isEmpty() || boxes.asked != asked + 1) {
+        std::fprintf(stderr, "a line of 60 MB was not offered for a direct clean\n");
+        return 2;
+    }
+    window.openFiles(*source, {longLineFile});
+    if (textclean::TTextAreaLines(*source).count() != 1) {
+        std::fprintf(stderr, "Open did not show the one-line file as one line\n");
+        return 2;
+    }
+    window.activateWindow();
+    source->setFocus();
+    source->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double idleMs = idleProcessorMilliseconds(5000);
+    const double clickStartMs = worstClickMilliseconds(*source);
+    source->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    source->viewport()->repaint();
+    const double clickEndMs = worstClickMilliseconds(*source);
+    empty();
+    QCoreApplication::processEvents();
+
     TMeasured reference;
     for (int round = 0; round < Rounds; ++round) {
         auto plain = std::make_unique<QPlainTextEdit>();
@@ -424,6 +522,9 @@ int main(int argc, char* argv[]) {
                  64);
     report.ratio("memory after 10 paste/Clear / after 1", mb(afterTenth), mb(afterFirst), "MB",
                  1.2);
+    report.limit("4 MiB line shown: processor time idle 5 s", idleMs, "ms", 50);
+    report.limit("4 MiB line shown: a click, caret at start", clickStartMs, "ms", 100);
+    report.limit("4 MiB line shown: a click, caret at end", clickEndMs, "ms", 100);
     std::printf("\n%s\n",
                 report.missed() == 0
                     ? "every target met"

@@ -405,6 +405,23 @@ private slots:
         }
     }
 
+    // A file with a line longer than the area shows is offered for a direct clean too.
+    void fileWithTooLongALineIsCleanedDirectly() {
+        QByteArray line("first.example ");
+        line += QByteArray(static_cast<qsizetype>(TTextArea::LongestLineBytes), 'x');
+        line += " last.example\nnext.example";
+        const QString path = write(QStringLiteral("long-line.txt"), line);
+        TWindow w;
+        w.fakes.messageBoxes.answer = true;
+        w.source().setPlainText(QStringLiteral("kept"));
+        w.window->openFiles(w.source(), {path});
+        QCOMPARE(w.fakes.messageBoxes.asked.size(), std::size_t{1});
+        QVERIFY(w.fakes.messageBoxes.asked[0].text.contains(QStringLiteral("long-line.txt")));
+        QCOMPARE(w.source().toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(w.destination().toPlainText(),
+                 QStringLiteral("first.example\nlast.example\nnext.example\n"));
+    }
+
     void filesOnTheCommandLineOpenAtStart() {
         const QString first = write(QStringLiteral("start1.txt"), "one.example");
         const QString second = write(QStringLiteral("start2.txt"), "two.example");

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 using textclean::TTextArea;
 using textclean::TTextAreaLines;
@@ -321,6 +323,39 @@ private slots:
         area.viewport()->repaint();
         QCOMPARE(area.SendScintilla(TTextArea::SCI_GETENDSTYLED),
                  area.SendScintilla(TTextArea::SCI_GETLENGTH));
+    }
+
+    // The lines wrap while one is too long to paint quickly unwrapped, and only then.
+    void longLinesWrap() {
+        const qsizetype limit = static_cast<qsizetype>(TTextArea::WrapFromLineBytes);
+        TTextArea area;
+        area.setPlainText(QString(limit, u'a') + QStringLiteral("\nshort"));
+        QVERIFY(!area.wrapsLongLines());
+        area.setPlainText(QStringLiteral("short\n") + QString(limit + 1, u'a'));
+        QVERIFY(area.wrapsLongLines());
+        area.removeAllText();
+        QVERIFY(!area.wrapsLongLines());
+        // Typing that makes a line too long, and a Delete that shortens it again.
+        area.setPlainText(QString(limit, u'a'));
+        area.SendScintilla(TTextArea::SCI_DOCUMENTEND);
+        QTest::keyClicks(&area, QStringLiteral("b"));
+        QVERIFY(area.wrapsLongLines());
+        QTest::keyClick(&area, Qt::Key_Backspace);
+        QVERIFY(!area.wrapsLongLines());
+        // A paste of many lines, one of them too long.
+        area.pasteText(QStringLiteral("x\n") + QString(limit + 1, u'c') + QStringLiteral("\ny"));
+        QVERIFY(area.wrapsLongLines());
+    }
+
+    // A line longer than the area shows is not pasted, and says so.
+    void tooLongALineIsNotPasted() {
+        TTextArea area;
+        area.setPlainText(QStringLiteral("kept"));
+        const std::string line(TTextArea::LongestLineBytes + 1, 'a');
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, area.pasteUtf8("x\n" + line));
+        QCOMPARE(area.toPlainText(), QStringLiteral("kept"));
+        area.pasteUtf8(std::string(TTextArea::LongestLineBytes, 'a'));
+        QCOMPARE(area.utf8().size(), TTextArea::LongestLineBytes + 4);
     }
 
     void enterBreaksTheLineWithOrWithoutShift_data() {
