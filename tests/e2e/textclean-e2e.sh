@@ -149,13 +149,32 @@ click() {
 # A try waits a tenth of the bound, at least 2 s, for the effect before clicking again.
 one_try() { wait_seconds $((bound / 10 > 2 ? bound / 10 : 2)) "$@"; }
 # click_until X Y COMMAND...: clicks until COMMAND holds; false once the bound passes or the
-# program has ended.
+# program has ended. A command clicked more than once ends with flush_clicks.
 click_until() {
-  local x=$1 y=$2 deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
+  local x=$1 y=$2 deadline=$((${EPOCHREALTIME/./} + bound * 1000000)) clicks=0
   shift 2
-  until click "$x" "$y" 2>/dev/null; one_try "$@"; do
+  until click "$x" "$y" 2>/dev/null; clicks=$((clicks + 1)); one_try "$@"; do
     ((${EPOCHREALTIME/./} < deadline)) && running "$app_pid" || return 1
   done
+  ((clicks == 1)) || flush_clicks
+}
+# A click that was not dropped but only slow may still wait in the program's queue after its
+# effect has shown, and come after the next step: a Copy would take the clipboard from the
+# xclip that offers the next paste. The Open box is the barrier: the program, which runs no
+# task once a command's effect has shown, opens it for Ctrl+O only after every earlier click
+# has been handled; Escape closes it again.
+flush_clicks() {
+  xdotool key --clearmodifiers ctrl+o
+  if ! wait_for_window Open; then
+    fail "Ctrl+O opens the Open box once the clicks before it are handled" \
+      "no visible window titled 'Open' within ${bound}s"
+    return 1
+  fi
+  local dialog=$found
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  # Without a window manager the keyboard goes where the pointer is.
+  xdotool mousemove --window "$dialog" --sync $((WIDTH / 2)) 5 key Escape
+  wait_until no_window Open
 }
 
 # Clicks a Copy button until the clipboard holds exactly the expected bytes. Whoever offers the
@@ -164,7 +183,7 @@ click_until() {
 # marker is offered only when no paste can still be waiting in the program's queue: once the
 # program has taken the clipboard for a Copy, it has handled every click before.
 copy_check() { # copy_check NAME X Y EXPECTED_FILE: prints nothing when it holds
-  local name=$1 x=$2 y=$3 expected=$4 server taken=
+  local name=$1 x=$2 y=$3 expected=$4 server taken="" clicks=0
   local deadline=$((${EPOCHREALTIME/./} + bound * 1000000))
   while ((${EPOCHREALTIME/./} < deadline)) && running "$app_pid"; do
     if [[ -z $clip_pid ]] || gone "$clip_pid"; then
@@ -175,12 +194,14 @@ copy_check() { # copy_check NAME X Y EXPECTED_FILE: prints nothing when it holds
     fi
     server=$clip_pid
     click "$x" "$y"
+    clicks=$((clicks + 1))
     one_try gone "$server" || continue
     taken=yes
     clip_pid=
-    # Another text there (an earlier Copy of the other area, handled late) means: click again.
+    # Another text there (a Copy of the other area, handled late) means: click again.
     if wait_until read_clipboard "$work/now" && cmp -s "$work/now" "$expected"; then
-      return 0
+      ((clicks == 1)) || flush_clicks
+      return
     fi
   done
   if gone "$app_pid"; then
@@ -486,7 +507,7 @@ else
   click "${clean[@]}"
   copy_gives "Clean lists the names of the file given on the command line" "${dest_copy[@]}" \
     "$work/want16"
-  click 120 150 # into the Source area, which takes the focus
+  click 460 150 # into the Destination area, which takes the focus: Ctrl+S saves it
   xdotool key --clearmodifiers ctrl+s
   if ! wait_for_window 'Save As'; then
     fail "Ctrl+S asks where to save the list" "no visible window titled 'Save As'"
