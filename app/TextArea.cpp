@@ -14,12 +14,16 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QFontMetricsF>
 #include <QStringEncoder>
 #include <QUrl>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace textclean {
@@ -528,6 +532,92 @@ void TTextArea::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QsciScintilla::keyPressEvent(event);
+}
+
+void TTextArea::paintEvent(QPaintEvent* event) {
+    QsciScintilla::paintEvent(event);
+    if (!wrapsLongLines()) {
+        drawRightToLeftLines(event->rect());
+    }
+}
+
+namespace {
+
+// A first byte of a character of the right-to-left blocks (Hebrew to NKo, Samaritan to
+// Arabic Extended, the presentation forms, and those beyond the Basic Multilingual Plane),
+// or of a few neighbours: a line without one cannot be all right-to-left.
+bool mayStartRightToLeft(unsigned char byte) {
+    return (byte >= 0xD6 && byte <= 0xDF) || byte == 0xE0 || byte == 0xEF || byte == 0xF0;
+}
+
+} // namespace
+
+// Scintilla measures a piece of a line by where Qt puts the caret in it, which for a piece
+// that is all right-to-left runs backwards: the piece gets no width, and when it starts the
+// line Scintilla draws none of it (a line of only Arabic or Hebrew shows blank). Such a first
+// piece, up to the first tab or control character, is drawn here as Qt lays it out, where
+// the line starts. The caret and the selection on such a line remain Scintilla's.
+void TTextArea::drawRightToLeftLines(const QRect& clip) {
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long last = first + SendScintilla(SCI_LINESONSCREEN) + 1;
+    // A right-to-left piece shows its logical end at its left: only that much can be seen.
+    const long seen = 4 * (viewport()->width() + SendScintilla(SCI_GETXOFFSET)) + 64;
+    std::optional<QPainter> painter;
+    for (long visible = first; visible <= last; ++visible) {
+        const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(visible));
+        if (line >= lines) {
+            break;
+        }
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        if (end <= start) {
+            continue;
+        }
+        // A look at the line's start first; the whole line (at most WrapFromLineBytes) only
+        // where that finds right-to-left text.
+        long piece = 0;
+        bool rightToLeft = false;
+        QByteArray text;
+        for (const long length : {std::min<long>(end - start, 1024), end - start}) {
+            text.resize(length + 1);
+            SendScintilla(SCI_GETTEXTRANGE, start, start + length, text.data());
+            const auto* bytes = reinterpret_cast<const unsigned char*>(text.constData());
+            piece = 0;
+            for (; piece < length && bytes[piece] >= 0x20 && bytes[piece] != 0x7F; ++piece) {
+                rightToLeft = rightToLeft || mayStartRightToLeft(bytes[piece]);
+            }
+            if (!rightToLeft || piece < length || length == end - start) {
+                break;
+            }
+        }
+        if (!rightToLeft) {
+            continue;
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.constData());
+        const long x = SendScintilla(SCI_POINTXFROMPOSITION, 0UL, start);
+        if (SendScintilla(SCI_POINTXFROMPOSITION, 0UL, start + piece) > x) {
+            continue; // it has a width: Scintilla drew it
+        }
+        long from = 0;
+        if (piece > seen) {
+            from = piece - seen;
+            while (from < piece && (bytes[from] & 0xC0) == 0x80) {
+                ++from; // to the start of a character
+            }
+        }
+        if (!painter) {
+            painter.emplace(viewport());
+            painter->setClipRect(clip);
+            painter->setFont(font());
+            painter->setPen(color());
+        }
+        const long y = SendScintilla(SCI_POINTYFROMPOSITION, 0UL, start);
+        painter->drawText(
+            QPointF(static_cast<qreal>(x),
+                    static_cast<qreal>(y) + QFontMetricsF(font(), viewport()).ascent()),
+            QString::fromUtf8(text.constData() + from, static_cast<qsizetype>(piece - from)));
+    }
 }
 
 void TTextArea::wheelEvent(QWheelEvent* event) {

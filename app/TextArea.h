@@ -125,9 +125,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void keepPlainTextKeys();
+    void drawRightToLeftLines(const QRect& clip);
     /// The text of the clipboard or the selection, through the reader.
     QString clipboardText(QClipboard::Mode mode) const;
     void applySystemLook();

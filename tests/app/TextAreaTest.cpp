@@ -325,6 +325,37 @@ private slots:
                  area.SendScintilla(TTextArea::SCI_GETLENGTH));
     }
 
+    // Every line shows, in whatever direction its script runs: a line of only right-to-left
+    // text too, and a right-to-left line after a tab.
+    void everyLineShows_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Arabic") << QStringLiteral("\u0645\u062B\u0627\u0644.\u0634\u0628\u0643\u0629");
+        QTest::newRow("Hebrew") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD.\u05E7\u05D5\u05DD");
+        QTest::newRow("digits, then Arabic") << QStringLiteral("12 \u0645\u062B\u0627\u0644");
+        QTest::newRow("mixed") << QStringLiteral("see \u0645\u062B\u0627\u0644.\u0634\u0628\u0643\u0629");
+        QTest::newRow("Latin") << QStringLiteral("www.example.com");
+        QTest::newRow("tab, then Hebrew") << QStringLiteral("\t\u05E9\u05DC\u05D5\u05DD");
+    }
+    void everyLineShows() {
+        QFETCH(QString, line);
+        TTextArea area;
+        area.resize(300, 80);
+        area.setCaretWidth(0);
+        area.setPlainText(QStringLiteral("\n") + line + QStringLiteral("\n"));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const QImage shown = area.viewport()->grab().toImage();
+        const int top = static_cast<int>(area.SendScintilla(TTextArea::SCI_TEXTHEIGHT, 0UL));
+        const QRgb paper = shown.pixel(shown.width() - 1, shown.height() - 1);
+        int ink = 0;
+        for (int y = top; y < 2 * top && y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                ink += shown.pixel(x, y) != paper ? 1 : 0;
+            }
+        }
+        QVERIFY2(ink > 20, qPrintable(QStringLiteral("%1 pixels of ink").arg(ink)));
+    }
+
     // The lines wrap while one is too long to paint quickly unwrapped, and only then.
     void longLinesWrap() {
         const qsizetype limit = static_cast<qsizetype>(TTextArea::WrapFromLineBytes);
