@@ -107,6 +107,28 @@ void bringIn(TTextArea& area, TWayIn way, TOneAnswerOffer* offer) {
     }
 }
 
+// The pixels of the area's second line that are not paper, the caret hidden.
+int inkOfSecondLine(const QString& text) {
+    TTextArea area;
+    area.resize(300, 80);
+    area.setCaretWidth(0);
+    area.setPlainText(text);
+    area.show();
+    if (!QTest::qWaitForWindowExposed(&area)) {
+        return -1;
+    }
+    const QImage shown = area.viewport()->grab().toImage();
+    const int top = static_cast<int>(area.SendScintilla(TTextArea::SCI_TEXTHEIGHT, 0UL));
+    const QRgb paper = shown.pixel(shown.width() - 1, shown.height() - 1);
+    int ink = 0;
+    for (int y = top; y < 2 * top && y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            ink += shown.pixel(x, y) != paper ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 class TextAreaTest : public QObject {
@@ -338,23 +360,10 @@ private slots:
     }
     void everyLineShows() {
         QFETCH(QString, line);
-        TTextArea area;
-        area.resize(300, 80);
-        area.setCaretWidth(0);
-        area.setPlainText(QStringLiteral("\n") + line + QStringLiteral("\n"));
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
-        const QImage shown = area.viewport()->grab().toImage();
-        const int top = static_cast<int>(area.SendScintilla(TTextArea::SCI_TEXTHEIGHT, 0UL));
-        const QRgb paper = shown.pixel(shown.width() - 1, shown.height() - 1);
-        int ink = 0;
-        for (int y = top; y < 2 * top && y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                ink += shown.pixel(x, y) != paper ? 1 : 0;
-            }
-        }
+        const int ink = inkOfSecondLine(QStringLiteral("\n") + line + QStringLiteral("\n"));
         QVERIFY2(ink > 20, qPrintable(QStringLiteral("%1 pixels of ink").arg(ink)));
     }
+
 
     // The lines wrap while one is too long to paint quickly unwrapped, and only then.
     void longLinesWrap() {
