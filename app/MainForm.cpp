@@ -268,6 +268,16 @@ QString NameCountText(qsizetype names, bool webNames) {
     return QLocale().toString(static_cast<qlonglong>(names)) + u' ' + kind + u's';
 }
 
+QString SizeAbove(qint64 size, qint64 limit) {
+    const QLocale locale;
+    const QString shown = locale.formattedDataSize(size);
+    // A size just above the limit would read as the limit itself ("64.00 MiB").
+    if (shown == locale.formattedDataSize(limit)) {
+        return QStringLiteral("%1 bytes").arg(locale.toString(size));
+    }
+    return shown;
+}
+
 QString SettingsLostText() {
     return QStringLiteral("Settings cannot be saved: choices are kept until the window closes");
 }
@@ -689,10 +699,11 @@ void TTextCleanBox::openFiles(TTextArea& area, const QStringList& paths) {
         if (file.isFile() && file.size() > directCleanBytes_) {
             const TQuestion offer{
                 QStringLiteral("Large file"),
-                QStringLiteral("\u201c%1\u201d holds %2, too much to show comfortably. Clean "
-                               "it directly? Its names go to the Destination; the file is not "
-                               "shown.")
-                    .arg(file.fileName(), QLocale().formattedDataSize(file.size())),
+                QStringLiteral("\u201c%1\u201d holds %2, more than the %3 the window shows. "
+                               "Clean it directly? Its names go to the Destination; the file is "
+                               "not shown.")
+                    .arg(file.fileName(), SizeAbove(file.size(), directCleanBytes_),
+                         QLocale().formattedDataSize(directCleanBytes_, 0)),
                 QStringLiteral("Clean directly")};
             if (messageBoxes_->ask(this, offer)) {
                 cleanFileDirectly(path);

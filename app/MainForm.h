@@ -167,6 +167,10 @@ TErrorMessage EmptySourceMessage();
 /// number written as the default locale writes it.
 QString NameCountText(qsizetype names, bool webNames = false);
 
+/// `size` (above `limit`) as the size of a file is written, in bytes where rounding would
+/// make it read as `limit` itself.
+QString SizeAbove(qint64 size, qint64 limit);
+
 /// The message of the box for a settings file that cannot be written.
 QString SettingsLostText();
 

@@ -394,6 +394,7 @@ private slots:
         w.window->openFiles(w.source(), {big});
         QCOMPARE(w.fakes.messageBoxes.asked.size(), std::size_t{1});
         QVERIFY(w.fakes.messageBoxes.asked[0].text.contains(QStringLiteral("large.txt")));
+        QVERIFY(w.fakes.messageBoxes.asked[0].text.contains(QStringLiteral("more than")));
         QCOMPARE(w.source().toPlainText(), QStringLiteral("kept"));
         const QString names = w.destination().toPlainText();
         if (accepted) {
@@ -403,6 +404,23 @@ private slots:
         } else {
             QCOMPARE(names, QStringLiteral("old"));
         }
+    }
+
+    // A size just above the limit does not read as the limit itself.
+    void sizeAboveTheLimitReadsAsMore_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("text");
+        constexpr qint64 limit = qint64{64} << 20;
+        QTest::newRow("one byte more") << limit + 1 << QStringLiteral("67,108,865 bytes");
+        QTest::newRow("a MiB more") << limit + (qint64{1} << 20) << QStringLiteral("65.00 MiB");
+        QTest::newRow("much more") << (qint64{300} << 20) << QStringLiteral("300.00 MiB");
+    }
+    void sizeAboveTheLimitReadsAsMore() {
+        QFETCH(qint64, size);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(textclean::SizeAbove(size, qint64{64} << 20), text);
+        QLocale::setDefault(QLocale::system());
     }
 
     // A file with a line longer than the area shows is offered for a direct clean too.
