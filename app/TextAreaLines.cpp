@@ -44,7 +44,7 @@ void checkLineLengths(std::string_view text) {
             while (!stretch.empty()) {
                 const std::size_t cr = std::min(stretch.find('\r'), stretch.size());
                 if (cr > Limit && utf16Length(stretch.substr(0, cr)) > Limit) {
-                    throw std::runtime_error("Line too long");
+                    throw TLineTooLong();
                 }
                 stretch.remove_prefix(std::min(cr + 1, stretch.size()));
             }
@@ -60,20 +60,6 @@ int TTextAreaLines::count() const {
     const long lastStart = area_->SendScintilla(Sci::SCI_POSITIONFROMLINE, lines - 1);
     const bool lastEmpty = area_->SendScintilla(Sci::SCI_GETLENGTH) == lastStart;
     return lastEmpty ? lines - 1 : lines;
-}
-
-QString TTextAreaLines::line(int index) const {
-    const std::string_view text = area_->utf8();
-    const auto start =
-        static_cast<std::size_t>(area_->SendScintilla(Sci::SCI_POSITIONFROMLINE, index));
-    const auto end =
-        static_cast<std::size_t>(area_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, index));
-    const std::string_view bytes = text.substr(start, end - start);
-    QString line = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    if (line.size() > MaxLineLength) {
-        throw std::runtime_error("Line too long");
-    }
-    return line;
 }
 
 void TTextAreaLines::readPieces(std::string_view text, const TPieceSink& sink, std::size_t chunk) {
@@ -95,14 +81,6 @@ void TTextAreaLines::readPieces(std::string_view text, const TPieceSink& sink, s
     }
 }
 
-void TTextAreaLines::readText(const TPieceSink& sink, std::size_t chunk) const {
-    readPieces(area_->utf8(), sink, chunk);
-}
-
-QString TTextAreaLines::wholeText() const {
-    return area_->toPlainText();
-}
-
 std::string WithPlatformLineEnds(std::string_view lines) {
     if (PlatformLineEnd == "\n") {
         return std::string(lines);
@@ -118,20 +96,6 @@ std::string WithPlatformLineEnds(std::string_view lines) {
         }
     }
     return ended;
-}
-
-void TTextAreaLines::appendLines(const QString& lines) {
-    const std::string_view text = area_->utf8();
-    std::string added;
-    if (!text.empty() && !isLineEnd(text.back())) {
-        added = PlatformLineEnd;
-    }
-    const QByteArray bytes = lines.toUtf8();
-    added += WithPlatformLineEnds(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    area_->SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    area_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(added.size()), added.data());
-    area_->SendScintilla(Sci::SCI_ENDUNDOACTION);
 }
 
 void TTextAreaLines::clear() {

@@ -20,7 +20,14 @@ inline constexpr std::string_view PlatformLineEnd = "\r\n";
 inline constexpr std::string_view PlatformLineEnd = "\n";
 #endif
 
-/// The lines of one text area. A line ends at LF, CR LF or CR, and holds every other
+/// What Clean says of a line longer than MaxLineLength UTF-16 units: "Line too long".
+class TLineTooLong : public std::runtime_error {
+public:
+    TLineTooLong()
+        : std::runtime_error("Line too long") {}
+};
+
+/// The lines of one text area, as Clean reads them. A line ends at LF, CR LF or CR, and holds every other
 /// character exactly as the area does (no-break spaces, U+2028, U+2029 and NUL included).
 /// A final empty line, as after a final line break, is not counted, so an empty area has
 /// no lines.
@@ -31,35 +38,18 @@ public:
 
     int count() const;
 
-    /// Line `index` (0 <= index < count()), without its line break.
-    /// Throws std::runtime_error("Line too long") above MaxLineLength units.
-    QString line(int index) const;
-
-    /// The size of the pieces readText() hands over at a time.
+    /// The size of the pieces readPieces() hands over at a time.
     static constexpr std::size_t DefaultChunk = std::size_t{1} << 20;
 
     using TPieceSink = std::function<void(std::string_view)>;
 
     /// Hands `text` (UTF-8) to sink(piece) in order, in pieces of whole lines, each of
     /// about `chunk` bytes or one line, whichever is longer, line ends included as they
-    /// stand. Throws std::runtime_error("Line too long") at the first line above
+    /// stand. Throws TLineTooLong at the first line above
     /// MaxLineLength UTF-16 units, before any of it is handed over. Touches nothing but
     /// `text`, so it may run on any thread.
     static void readPieces(std::string_view text, const TPieceSink& sink,
                            std::size_t chunk = DefaultChunk);
-
-    /// readPieces over the area's text, in place: no copy of the whole text.
-    void readText(const TPieceSink& sink, std::size_t chunk = DefaultChunk) const;
-
-    /// The area's whole text, line ends as they stand.
-    QString wholeText() const;
-
-    /// Appends `lines`, each followed by '\n', in one edit, each line ended with the
-    /// platform's line end: after the last line break, or after a new one when the text
-    /// does not end with one.
-    void appendLines(const QString& lines);
-
-    void append(const QString& line) { appendLines(line + u'\n'); }
 
     /// Empties the area, its undo history included.
     void clear();

@@ -5,6 +5,7 @@
 #include "LinkLabel.h"
 #include "MainForm.h"
 #include "TextArea.h"
+#include "TestLines.h"
 #include "TextAreaLines.h"
 #include "Units.h"
 
@@ -22,7 +23,7 @@
 
 using textclean::TErrorMessage;
 using textclean::TTextArea;
-using textclean::TTextAreaLines;
+using TTextAreaLines = textclean::testing::TTestLines;
 using textclean::TTextCleanBox;
 using textclean::testing::anchor;
 using textclean::testing::caret;

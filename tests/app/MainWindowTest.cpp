@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "Splitter.h"
 #include "TextArea.h"
+#include "TestLines.h"
 #include "TextAreaLines.h"
 
 #include <QAccessible>
@@ -25,7 +26,7 @@ using textclean::NameCountText;
 using textclean::TErrorMessage;
 using textclean::TSplitter;
 using textclean::TTextArea;
-using textclean::TTextAreaLines;
+using TTextAreaLines = textclean::testing::TTestLines;
 using textclean::TTextCleanBox;
 using textclean::testing::control;
 using textclean::testing::TFakeServices;

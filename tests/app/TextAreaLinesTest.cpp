@@ -1,3 +1,4 @@
+#include "TestLines.h"
 #include "TextAreaLines.h"
 
 #include "Caret.h"
@@ -14,7 +15,7 @@
 
 using textclean::MaxLineLength;
 using textclean::TTextArea;
-using textclean::TTextAreaLines;
+using TTextAreaLines = textclean::testing::TTestLines;
 
 using textclean::testing::units;
 
@@ -151,7 +152,7 @@ private slots:
                     },
                     chunk);
                 QFAIL("a line of 65,536 units was read");
-            } catch (const std::runtime_error& e) {
+            } catch (const textclean::TLineTooLong& e) {
                 QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Line too long"));
             }
             QVERIFY(endedLines <= 2); // the long line never ends

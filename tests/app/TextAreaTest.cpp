@@ -2,6 +2,7 @@
 
 #include "Caret.h"
 #include "ClipboardReader.h"
+#include "TestLines.h"
 #include "TextAreaLines.h"
 
 #include <QAction>
@@ -19,7 +20,7 @@
 #include <string>
 
 using textclean::TTextArea;
-using textclean::TTextAreaLines;
+using TTextAreaLines = textclean::testing::TTestLines;
 
 namespace {
 
