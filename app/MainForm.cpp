@@ -12,6 +12,7 @@
 #include "TextAreaLines.h"
 #include "TextFiles.h"
 #include "WaitCursor.h"
+#include "WindowSettings.h"
 
 #ifdef _WIN32
 #include "WindowsClipboard.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -87,8 +87,6 @@ std::u16string_view unitsOf(const QString& text) {
 }
 
 // The keys under which the Web names box and the last folder are remembered.
-const QString WebNamesKey = QStringLiteral("webNames");
-const QString FolderKey = QStringLiteral("lastFolder");
 
 // A button's look and its place in its parent.
 struct TButtonLook {
@@ -370,7 +368,7 @@ void TTextCleanBox::buildControls() {
     CheckBox1->setToolTip(QStringLiteral("<p>Clean lists the hosts of web and mail addresses and "
                                          "names that end in a real top-level domain (Alt+W)</p>"));
     CheckBox1->setAccessibleName(QStringLiteral("Web names"));
-    CheckBox1->setChecked(QSettings().value(WebNamesKey, false).toBool());
+    CheckBox1->setChecked(settings_.webNames());
 #endif
     QWidget* destination = makePane(client, DestinationPane);
     destination->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -479,10 +477,7 @@ void TTextCleanBox::wireArea(TTextArea& area) {
 }
 
 void TTextCleanBox::rememberWebNames() {
-    QSettings settings;
-    settings.setValue(WebNamesKey, CheckBox1->isChecked());
-    settings.sync();
-    if (settings.status() != QSettings::NoError || !settings.isWritable()) {
+    if (!settings_.setWebNames(CheckBox1->isChecked())) {
         tellSettingsLost();
     }
 }
@@ -495,16 +490,8 @@ void TTextCleanBox::tellSettingsLost() {
     nameCount_->setText(SettingsLostText());
 }
 
-QString TTextCleanBox::lastFolder() const {
-    const QString folder = QSettings().value(FolderKey).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
-}
-
 void TTextCleanBox::rememberFolder(const QString& path) {
-    QSettings settings;
-    settings.setValue(FolderKey, QFileInfo(path).absolutePath());
-    settings.sync();
-    if (settings.status() != QSettings::NoError || !settings.isWritable()) {
+    if (!settings_.setLastFolderOf(path)) {
         tellSettingsLost();
     }
 }
@@ -685,7 +672,7 @@ void TTextCleanBox::clearArea(TTextArea& area) {
 }
 
 void TTextCleanBox::openInto(TTextArea& area) {
-    const QStringList paths = fileDialogs_->openFiles(this, lastFolder());
+    const QStringList paths = fileDialogs_->openFiles(this, settings_.lastFolder());
     if (!paths.isEmpty()) {
         rememberFolder(paths.constFirst());
         openFiles(area, paths);
@@ -773,7 +760,7 @@ void TTextCleanBox::cleanFileDirectly(const QString& path) {
 
 void TTextCleanBox::saveFrom(TTextArea& area) {
     const QString name = &area == Dest ? QStringLiteral("names.txt") : QStringLiteral("text.txt");
-    const QString path = fileDialogs_->saveFile(this, QDir(lastFolder()).filePath(name));
+    const QString path = fileDialogs_->saveFile(this, QDir(settings_.lastFolder()).filePath(name));
     if (path.isEmpty()) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "FailureGuard.h"
 #include "PlatformServices.h"
+#include "WindowSettings.h"
 
 #include <QWidget>
 #include <memory>
@@ -113,7 +114,6 @@ private:
     TTextArea& areaWithFocus(TTextArea& otherwise) const;
     std::unique_ptr<domain_extraction::Collector> makeCollector() const;
     void rememberFolder(const QString& path);
-    QString lastFolder() const;
     void tellSettingsLost();
 
     void copyArea(TTextArea& area);
@@ -149,6 +149,7 @@ private:
         bool webNames;
     };
     std::optional<TListed> listed_;
+    TWindowSettings settings_;
     bool settingsLostTold_ = false;
     qint64 directCleanBytes_ = DirectCleanBytes;
 };
