@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QImage>
 #include <QMenu>
@@ -333,6 +334,15 @@ private slots:
         QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), typed);
         QApplication::sendEvent(&area, &press);
         QCOMPARE(area.toPlainText(), text);
+    }
+
+    // An input method's text arrives whole, characters outside the BMP included.
+    void inputMethodTextArrivesWhole() {
+        TTextArea area;
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("a\U0001F600\u05E9b"));
+        QApplication::sendEvent(&area, &commit);
+        QCOMPARE(area.toPlainText(), QStringLiteral("a\U0001F600\u05E9b"));
     }
 
     // The area has one style and no lexer: once painted, its text counts as styled, so that
