@@ -159,6 +159,23 @@ TTextArea::TTextArea(QWidget* parent)
     SendScintilla(SCI_SETMULTIPLESELECTION, 0UL);
     // Dropped text keeps its own line ends, as pasted text does.
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 0UL);
+    // Control characters (a binary file's) show as the font shows them, as in a plain text
+    // area, not as Scintilla's labels (BEL, SYN, ESC...). NUL keeps its label: a
+    // representation is named by its character as a C string, which NUL ends.
+    const auto clearLabel = [this](const char* character) {
+        SendScintilla(SCI_CLEARREPRESENTATION, reinterpret_cast<uintptr_t>(character), "");
+    };
+    for (char control = 1; control < 0x20; ++control) {
+        if (control == '\t' || control == '\n' || control == '\r') {
+            continue; // drawn as what they do
+        }
+        const std::array<char, 2> character{control, '\0'};
+        clearLabel(character.data());
+    }
+    for (int control = 0x80; control < 0xA0; ++control) {
+        const std::array<char, 3> character{'\xC2', static_cast<char>(control), '\0'};
+        clearLabel(character.data());
+    }
     // Scintilla's own menu would paste through Qt; ours reads the clipboard once.
     SendScintilla(SCI_USEPOPUP, 0UL);
     setEolMode(

@@ -336,6 +336,31 @@ private slots:
         QCOMPARE(area.toPlainText(), text);
     }
 
+    // Control characters (a binary file's) take a character's room, not a label's.
+    void controlCharactersShowAsCharacters_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("BEL") << QStringLiteral("\u0007");
+        QTest::newRow("SYN") << QStringLiteral("\u0016");
+        QTest::newRow("ESC") << QStringLiteral("\u001b");
+        QTest::newRow("CSI (C1)") << QStringLiteral("\u009b");
+    }
+    void controlCharactersShowAsCharacters() {
+        QFETCH(QString, control);
+        TTextArea area;
+        area.resize(300, 80);
+        area.setPlainText(QStringLiteral("xx") + control + QStringLiteral("x"));
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const auto x = [&area](long position) {
+            return area.SendScintilla(TTextArea::SCI_POINTXFROMPOSITION, 0UL, position);
+        };
+        const long letter = x(1) - x(0);
+        const long shown = x(2 + static_cast<long>(control.toUtf8().size())) - x(2);
+        QVERIFY2(shown <= 2 * letter, qPrintable(QStringLiteral("%1 px against a letter's %2")
+                                                    .arg(shown)
+                                                    .arg(letter)));
+    }
+
     // An input method's text arrives whole, characters outside the BMP included.
     void inputMethodTextArrivesWhole() {
         TTextArea area;
