@@ -163,7 +163,7 @@ TTextArea::TTextArea(QWidget* parent)
     // area, not as Scintilla's labels (BEL, SYN, ESC...). NUL keeps its label: a
     // representation is named by its character as a C string, which NUL ends.
     const auto clearLabel = [this](const char* character) {
-        SendScintilla(SCI_CLEARREPRESENTATION, reinterpret_cast<uintptr_t>(character), "");
+        SendScintilla(SCI_CLEARREPRESENTATION, character, "");
     };
     for (char control = 1; control < 0x20; ++control) {
         if (control == '\t' || control == '\n' || control == '\r') {
