@@ -158,23 +158,33 @@ click_until() {
   done
   ((clicks == 1)) || flush_clicks
 }
+# Keys go to the window that holds the X input focus. The program gives it to a box or dialog
+# of its own a moment after that shows, and back to its window when that closes or is clicked;
+# a key sent before then goes elsewhere and is lost.
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+keys_to() { # keys_to WINDOW KEY...: the keys once the window has the focus
+  local id=$1
+  shift
+  if ! wait_until has_focus "$id"; then
+    fail "window $id takes the keyboard focus" "the focus is on $(xdotool getwindowfocus 2>&1)"
+    return 1
+  fi
+  xdotool key --clearmodifiers "$@"
+}
+
 # A click that was not dropped but only slow may still wait in the program's queue after its
 # effect has shown, and come after the next step: a Copy would take the clipboard from the
 # xclip that offers the next paste. The Open box is the barrier: the program, which runs no
 # task once a command's effect has shown, opens it for Ctrl+O only after every earlier click
 # has been handled; Escape closes it again.
 flush_clicks() {
-  xdotool key --clearmodifiers ctrl+o
+  keys_to "$win" ctrl+o || return 1
   if ! wait_for_window Open; then
     fail "Ctrl+O opens the Open box once the clicks before it are handled" \
       "no visible window titled 'Open' within ${bound}s"
     return 1
   fi
-  local dialog=$found
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  # Without a window manager the keyboard goes where the pointer is.
-  xdotool mousemove --window "$dialog" --sync $((WIDTH / 2)) 5 key Escape
-  wait_until no_window Open
+  keys_to "$found" Escape && wait_until no_window Open
 }
 
 # Clicks a Copy button until the clipboard holds exactly the expected bytes. Whoever offers the
@@ -311,8 +321,7 @@ else
     fail "Clean of an empty Source shows the Error box, centred on the screen" \
       "box at $X,$Y ${WIDTH}x${HEIGHT} on a ${screen_w}x${screen_h} screen"
   fi
-  xdotool mousemove --window "$box" --sync $((WIDTH / 2)) 5 key Return
-  if wait_until no_window Error && running "$app_pid"; then
+  if keys_to "$box" Return && wait_until no_window Error && running "$app_pid"; then
     pass "Enter closes the Error box and the program goes on"
   else
     fail "Enter closes the Error box and the program goes on"
@@ -369,10 +378,7 @@ if ! paste_and_clean "a line over 65,535 units shows the failure box" "$work/lon
 elif ! wait_for_window 'Rozi Dozoziv'; then
   fail "a line over 65,535 units shows the failure box" "no visible window titled 'Rozi Dozoziv'"
 else
-  box=$found
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  xdotool mousemove --window "$box" --sync $((WIDTH / 2)) 5 key Return
-  if wait_until no_window 'Rozi Dozoziv' && running "$app_pid"; then
+  if keys_to "$found" Return && wait_until no_window 'Rozi Dozoziv' && running "$app_pid"; then
     pass "a line over 65,535 units shows the failure box, Enter closes it"
   else
     fail "a line over 65,535 units shows the failure box, Enter closes it"
@@ -424,9 +430,7 @@ if offer_clipboard "$work/silent"; then
       fail "Paste from an owner that never answers shows the failure box after one timeout" \
         "it came after ${took} ms"
     fi
-    eval "$(xdotool getwindowgeometry --shell "$box")"
-    xdotool mousemove --window "$box" --sync $((WIDTH / 2)) 5 key Return
-    wait_until no_window 'Rozi Dozoziv'
+    keys_to "$box" Return && wait_until no_window 'Rozi Dozoziv'
   fi
   bound=$waited
   kill -CONT "$silent"
@@ -461,7 +465,7 @@ if ! paste_into_source "$work/in12"; then
   fail "$name" "xclip could not take the clipboard"
 elif paste_ended "$name"; then
   click 120 150 # into the Source area, which takes the focus
-  xdotool key --clearmodifiers ctrl+Return
+  keys_to "$win" ctrl+Return
   copy_gives "$name" "${dest_copy[@]}" "$work/want12"
 fi
 copy_gives "Ctrl+Enter leaves the Source area's text as it was" "${src_copy[@]}" "$work/in12"
@@ -508,16 +512,12 @@ else
   copy_gives "Clean lists the names of the file given on the command line" "${dest_copy[@]}" \
     "$work/want16"
   click 460 150 # into the Destination area, which takes the focus: Ctrl+S saves it
-  xdotool key --clearmodifiers ctrl+s
+  keys_to "$win" ctrl+s
   if ! wait_for_window 'Save As'; then
     fail "Ctrl+S asks where to save the list" "no visible window titled 'Save As'"
     app_log
   else
-    dialog=$found
-    eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    # Without a window manager the keyboard goes where the pointer is.
-    xdotool mousemove --window "$dialog" --sync $((WIDTH / 2)) 5
-    xdotool key --clearmodifiers ctrl+a
+    keys_to "$found" ctrl+a
     xdotool type --delay 5 "$work/saved.txt"
     xdotool key --clearmodifiers Return
     saved() { [[ -f $work/saved.txt ]] && cmp -s "$work/saved.txt" "$work/want16"; }
