@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -106,21 +107,51 @@ private slots:
     }
 
     // Past its delay the footer shows what is done and how far it got, with a Cancel
-    // button; both go once the task ends.
+    // button; both go once the task ends. A task that has done all it counts is still
+    // running (the window has yet to take its result in), so it never shows 100%; where the
+    // total is not known (a pipe), the bytes done show.
+    void progressShowsAndTheButtonCancels_data() {
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<quint64>("done");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("part") << quint64{100} << quint64{42}
+                              << QStringLiteral("Cleaning... 42% (Escape cancels)");
+        QTest::newRow("all counted") << quint64{100} << quint64{100}
+                                     << QStringLiteral("Cleaning... 99% (Escape cancels)");
+        QTest::newRow("total unknown") << quint64{0} << quint64{12'300'000}
+                                       << QStringLiteral("Cleaning... 12.3 MB (Escape cancels)");
+    }
     void progressShowsAndTheButtonCancels() {
+        QFETCH(quint64, total);
+        QFETCH(quint64, done);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         TWindow w;
         QVERIFY(w.show());
         TLongTasks tasks(w.window, *w.status, *w.cancel, 0);
         QVERIFY(w.cancel->isHidden());
-        QString shown;
-        QTimer::singleShot(200, [&] {
-            shown = w.status->text();
-            QTest::mouseClick(w.cancel, Qt::LeftButton);
+        // Once the button shows, what the footer says is read and the button clicked.
+        QString seen;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (w.cancel->isVisible() && seen.isEmpty()) {
+                seen = w.status->text();
+                QTest::mouseClick(w.cancel, Qt::LeftButton);
+            }
         });
-        QVERIFY(!tasks.run(QStringLiteral("Cleaning"), untilCancelled));
-        QCOMPARE(shown, QStringLiteral("Cleaning... 42% (Escape cancels)"));
+        look.start(10);
+        QVERIFY(!tasks.run(QStringLiteral("Cleaning"), [&](TTaskProgress& progress) {
+            progress.setTotal(total);
+            progress.advance(done);
+            while (true) {
+                progress.checkpoint();
+                std::this_thread::yield();
+            }
+        }));
+        QCOMPARE(seen, shown);
         QCOMPARE(w.status->text(), QStringLiteral("before"));
         QVERIFY(w.cancel->isHidden());
+        QLocale::setDefault(QLocale::system());
     }
 
     // One close while a task runs (a click on the window's close button, or the end of the

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -359,6 +360,38 @@ private slots:
         QVERIFY2(shown <= 2 * letter, qPrintable(QStringLiteral("%1 px against a letter's %2")
                                                     .arg(shown)
                                                     .arg(letter)));
+    }
+
+    // Dropped files and text from elsewhere are taken as copies, even where a move is
+    // offered: a move would have the program they came from delete them.
+    void dropsAreCopies() {
+        TTextArea area;
+        QStringList dropped;
+        connect(&area, &TTextArea::filesDropped, this,
+                [&dropped](const QStringList& paths) { dropped = paths; });
+        const auto drop = [&area](QMimeData* offer) {
+            const QPoint at(5, 5);
+            constexpr Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+            // Qt hands a drop only to the widget that accepted the drag's entry.
+            // With Shift the drag proposes a move.
+            QDragEnterEvent enter(at, offered, offer, Qt::LeftButton, Qt::ShiftModifier);
+            QApplication::sendEvent(area.viewport(), &enter);
+            QDropEvent event(at, offered, offer, Qt::LeftButton, Qt::ShiftModifier);
+            if (event.proposedAction() != Qt::MoveAction) {
+                return Qt::LinkAction; // no move proposed: the check cannot hold, and fails
+            }
+            QApplication::sendEvent(area.viewport(), &event);
+            return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+        };
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+        const Qt::DropAction filesAction = drop(&files);
+        QCOMPARE(dropped, QStringList{QStringLiteral("/tmp/a.txt")});
+        QCOMPARE(filesAction, Qt::CopyAction);
+        QMimeData text;
+        text.setText(QStringLiteral("dropped.example"));
+        QCOMPARE(drop(&text), Qt::CopyAction);
+        QCOMPARE(area.toPlainText(), QStringLiteral("dropped.example"));
     }
 
     // An input method's text arrives whole, characters outside the BMP included.
