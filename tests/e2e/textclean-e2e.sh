@@ -54,15 +54,18 @@ offer_marker() {
   printf 'marker %d of the end-to-end test' "$clip_seq" >"$work/marker"
   offer_clipboard "$work/marker"
 }
-# xclip takes the clipboard and answers one request for the file's bytes, then exits. A
-# request for the list of formats does not count, so that is how we see it is ready.
-offers_text() { timeout "$bound" xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx UTF8_STRING; }
+# xclip takes the clipboard and answers one request for the file's bytes, then exits. No
+# request may reach it before the program's, so it is seen to be the owner another way: a
+# marker of ours holds the clipboard first, and ends when this xclip takes it over. (Asking
+# for the list of formats would not tell: the program, which may have held the clipboard
+# before, answers that too.)
 offer_once() {
-  release_clipboard
+  offer_marker || return 1
+  local marker=$clip_pid
   xclip -i -selection clipboard -t UTF8_STRING -quiet -loops 1 "$1" >/dev/null 2>&1 &
   clip_pid=$!
   started+=("$clip_pid")
-  wait_until offers_text
+  wait_until gone "$marker"
 }
 # Leaves the clipboard with no owner at all, as after the program that held it has ended.
 empty_clipboard() {
