@@ -113,7 +113,8 @@ public:
         area_->SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_));
         area_->fitLongLines(true);
         if (QAccessible::isActive()) {
-            QAccessibleEvent updated(area_, QAccessible::TextUpdated);
+            // The text changed as a whole: no old text is told, only that it changed.
+            QAccessibleTextUpdateEvent updated(area_, 0, QString(), QString());
             QAccessible::updateAccessibility(&updated);
         }
     }
