@@ -70,9 +70,8 @@ TFindBar::TFindBar(TTextArea& area, QWidget* parent)
     connect(close, &QToolButton::clicked, this, &TFindBar::close);
     // F3 from the bar or the area, while the bar is open.
     for (const bool forward : {true, false}) {
-        auto* key = new QShortcut(forward ? QKeySequence(Qt::Key_F3)
-                                          : QKeySequence(Qt::SHIFT | Qt::Key_F3),
-                                  parent);
+        auto* key = new QShortcut(
+            forward ? QKeySequence(Qt::Key_F3) : QKeySequence(Qt::SHIFT | Qt::Key_F3), parent);
         key->setContext(Qt::WidgetWithChildrenShortcut);
         connect(key, &QShortcut::activated, this, [this, forward] {
             if (!isVisible()) {
@@ -119,8 +118,9 @@ void TFindBar::find(TFrom from) {
         count_->clear();
         return;
     }
-    const TTextFinder finder(std::string_view(needle.constData(), static_cast<std::size_t>(needle.size())),
-                             matchCase_->isChecked());
+    const TTextFinder finder(
+        std::string_view(needle.constData(), static_cast<std::size_t>(needle.size())),
+        matchCase_->isChecked());
     const std::string_view text = area_->utf8();
     const auto start = static_cast<std::size_t>(area_->SendScintilla(Sci::SCI_GETSELECTIONSTART));
     const auto end = static_cast<std::size_t>(area_->SendScintilla(Sci::SCI_GETSELECTIONEND));
@@ -146,8 +146,10 @@ void TFindBar::find(TFrom from) {
     area_->SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(match),
                          static_cast<long>(matchEnd));
     const QLocale locale;
-    count_->setText(QStringLiteral("%1 of %2").arg(locale.toString(static_cast<qulonglong>(finder.count(text, match) + 1)),
-                                                   locale.toString(static_cast<qulonglong>(finder.count(text)))));
+    count_->setText(
+        QStringLiteral("%1 of %2")
+            .arg(locale.toString(static_cast<qulonglong>(finder.count(text, match) + 1)),
+                 locale.toString(static_cast<qulonglong>(finder.count(text)))));
 }
 
 void TFindBar::close() {

@@ -135,11 +135,10 @@ void TLongTasks::showProgress(const QString& what) {
     }
     // While the task runs, what it did is at most 99%: the window still has to take in what it
     // made. Bytes where the total is unknown (a pipe).
-    const QString done =
-        progress_->totalKnown()
-            ? QStringLiteral("%1%").arg(std::min(progress_->percent(), 99))
-            : QLocale().formattedDataSize(static_cast<qint64>(progress_->done()), 1,
-                                          QLocale::DataSizeSIFormat);
+    const QString done = progress_->totalKnown()
+                             ? QStringLiteral("%1%").arg(std::min(progress_->percent(), 99))
+                             : QLocale().formattedDataSize(static_cast<qint64>(progress_->done()),
+                                                           1, QLocale::DataSizeSIFormat);
     status_->setText(QStringLiteral("%1... %2 (Escape cancels)").arg(what, done));
 }
 

@@ -177,9 +177,9 @@ constexpr const TPaneLook& DestinationPane = Panes[1];
 
 // The focus order; Tab goes from the last back to the first. A control the build leaves out
 // (the Web names box) is skipped.
-constexpr const char* TabChain[] = {"CheckBox1", "BitBtn3", "BitBtn4", "Src",
-                                    "BitBtn2", "BitBtn1", "clearBtn1", "Dest",
-                                    "BitBtn5", "BitBtn6", "clearBtn2"};
+constexpr const char* TabChain[] = {"CheckBox1", "BitBtn3", "BitBtn4",   "Src",
+                                    "BitBtn2",   "BitBtn1", "clearBtn1", "Dest",
+                                    "BitBtn5",   "BitBtn6", "clearBtn2"};
 
 template <class T> T* named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -567,8 +567,8 @@ void TTextCleanBox::addShortcuts() {
     add("SaveShortcut", {QKeySequence::Save}, [this] { saveFrom(areaWithFocus(*Dest)); });
     add("FindShortcut", {QKeySequence::Find}, [this] {
         const TTextArea& area = areaWithFocus(*Src);
-        findChild<TFindBar*>(QLatin1String(&area == Src ? SourcePane.findBar
-                                                        : DestinationPane.findBar))
+        findChild<TFindBar*>(
+            QLatin1String(&area == Src ? SourcePane.findBar : DestinationPane.findBar))
             ->open();
     });
 }

@@ -9,14 +9,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QPaintEvent>
-#include <QFontMetricsF>
+#include <QPainter>
 #include <QStringEncoder>
 #include <QUrl>
 #include <Qsci/qscicommand.h>
@@ -530,7 +530,8 @@ void TTextArea::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString typed = event->text();
-    const Qt::KeyboardModifiers chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers chord =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (chord == Qt::ControlModifier && !typed.isEmpty()) {
         // Ctrl with a digit or a sign is a shortcut or nothing, never the character (Scintilla
         // would type it); Ctrl+Alt stays, as it is AltGr on Windows.
@@ -583,7 +584,8 @@ void TTextArea::drawRightToLeftLines(const QRect& clip) {
     const long seen = 4 * (viewport()->width() + SendScintilla(SCI_GETXOFFSET)) + 64;
     std::optional<QPainter> painter;
     for (long visible = first; visible <= last; ++visible) {
-        const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(visible));
+        const long line =
+            SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(visible));
         if (line >= lines) {
             break;
         }

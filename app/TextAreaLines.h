@@ -27,10 +27,9 @@ public:
         : std::runtime_error("Line too long") {}
 };
 
-/// The lines of one text area, as Clean reads them. A line ends at LF, CR LF or CR, and holds every other
-/// character exactly as the area does (no-break spaces, U+2028, U+2029 and NUL included).
-/// A final empty line, as after a final line break, is not counted, so an empty area has
-/// no lines.
+/// The lines of one text area, as Clean reads them. A line ends at LF, CR LF or CR, and holds every
+/// other character exactly as the area does (no-break spaces, U+2028, U+2029 and NUL included). A
+/// final empty line, as after a final line break, is not counted, so an empty area has no lines.
 class TTextAreaLines {
 public:
     explicit TTextAreaLines(TTextArea& area)

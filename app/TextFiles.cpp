@@ -8,15 +8,14 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <domain_extraction/Collector.h>
 #include <domain_extraction/EncodedText.h>
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-#include <cerrno>
-#include <cstring>
 #ifndef _WIN32
 #include <poll.h>
 #include <unistd.h>
@@ -65,7 +64,9 @@ public:
 
     /// False for a pipe or a device, whose size is not known before.
     bool sized() const { return !stream_; }
-    std::uint64_t size() const { return static_cast<std::uint64_t>(std::max<qint64>(file_.size(), 0)); }
+    std::uint64_t size() const {
+        return static_cast<std::uint64_t>(std::max<qint64>(file_.size(), 0));
+    }
 
     /// Hands the bytes to sink(bytes) block by block until the end, or until more than
     /// `limit` came: false then.
@@ -146,8 +147,8 @@ QString writeAll(QFileDevice& file, std::string_view text) {
 
 } // namespace
 
-std::string ReadTexts(const QStringList& paths, std::uint64_t streamLimit,
-                      std::string_view lineEnd, TTaskProgress& progress) {
+std::string ReadTexts(const QStringList& paths, std::uint64_t streamLimit, std::string_view lineEnd,
+                      TTaskProgress& progress) {
     std::vector<std::unique_ptr<TInputFile>> files;
     std::uint64_t total = 0;
     bool sized = true;
@@ -161,9 +162,8 @@ std::string ReadTexts(const QStringList& paths, std::uint64_t streamLimit,
     std::string text;
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string bytes;
-        const bool whole = files[i]->read(
-            progress, files[i]->sized() ? UINT64_MAX : streamLimit,
-            [&bytes](std::string_view block) { bytes += block; });
+        const bool whole = files[i]->read(progress, files[i]->sized() ? UINT64_MAX : streamLimit,
+                                          [&bytes](std::string_view block) { bytes += block; });
         if (!whole) {
             throw std::runtime_error(
                 QStringLiteral("\u201c%1\u201d gives more than %2, too much to show. Clean "

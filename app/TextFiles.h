@@ -23,8 +23,8 @@ class TTaskProgress;
 /// Regular files are read whole: their size is checked before.
 ///
 /// Every failure is a std::runtime_error naming the file and the system's reason.
-std::string ReadTexts(const QStringList& paths, std::uint64_t streamLimit,
-                      std::string_view lineEnd, TTaskProgress& progress);
+std::string ReadTexts(const QStringList& paths, std::uint64_t streamLimit, std::string_view lineEnd,
+                      TTaskProgress& progress);
 
 /// Feeds the bytes of the file at `path` to `collector` as textclean-cli reads a file,
 /// whatever its size, with progress and cancel.

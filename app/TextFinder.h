@@ -35,7 +35,7 @@ private:
 
     std::string needle_;
     bool matchCase_;
-    std::vector<char32_t> folded_;  // the needle's characters, folded
+    std::vector<char32_t> folded_;   // the needle's characters, folded
     std::array<bool, 256> starts_{}; // first bytes of the characters that fold to folded_[0]
 };
 

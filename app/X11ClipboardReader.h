@@ -6,9 +6,10 @@
 
 namespace textclean {
 
-/// Reads the X clipboard (the CLIPBOARD selection, or PRIMARY for QClipboard::Selection) over a connection of its own to the X
-/// server named by DISPLAY, so that one timeout bounds the whole read: every request to the
-/// clipboard's owner, and every piece of an incremental (INCR) transfer, together.
+/// Reads the X clipboard (the CLIPBOARD selection, or PRIMARY for QClipboard::Selection) over a
+/// connection of its own to the X server named by DISPLAY, so that one timeout bounds the whole
+/// read: every request to the clipboard's owner, and every piece of an incremental (INCR) transfer,
+/// together.
 ///
 /// The text is asked for as UTF8_STRING, and only when the owner refuses that as
 /// text/plain;charset=utf-8, STRING (Latin-1) or TEXT. A reply of a type that is not text

@@ -42,14 +42,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
-#include <QTimer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -316,15 +316,16 @@ double worstClickMilliseconds(textclean::TTextArea& area) {
     double worst = 0;
     for (int click = 1; click <= 5; ++click) {
         const QPointF at(viewport.width() * click / 6.0, viewport.height() / 4.0);
-        worst = std::max(worst, millisecondsOf([&] {
-            QMouseEvent press(QEvent::MouseButtonPress, at, viewport.mapToGlobal(at),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, viewport.mapToGlobal(at),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(&viewport, &press);
-            QCoreApplication::sendEvent(&viewport, &release);
-            viewport.repaint();
-        }));
+        worst = std::max(
+            worst, millisecondsOf([&] {
+                QMouseEvent press(QEvent::MouseButtonPress, at, viewport.mapToGlobal(at),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, viewport.mapToGlobal(at),
+                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&viewport, &press);
+                QCoreApplication::sendEvent(&viewport, &release);
+                viewport.repaint();
+            }));
     }
     return worst;
 }

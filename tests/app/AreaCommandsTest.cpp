@@ -4,8 +4,8 @@
 #include "FakeServices.h"
 #include "LinkLabel.h"
 #include "MainForm.h"
-#include "TextArea.h"
 #include "TestLines.h"
+#include "TextArea.h"
 #include "TextAreaLines.h"
 #include "Units.h"
 

@@ -15,8 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 #include <QTimer>
+#include <QUrl>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -269,7 +269,8 @@ private slots:
         }
         setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, previousSignal);
-        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(message));
         QVERIFY(message.contains(QDir::toNativeSeparators(old)));
         QCOMPARE(bytesOf(old), QByteArray("old content"));
 #else
@@ -306,7 +307,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        QVERIFY(QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         TWindow w;
         w.destination().setPlainText(QStringLiteral("x.example"));
         w.fakes.fileDialogs.toSave = path;

@@ -73,27 +73,31 @@ private slots:
         QTest::addColumn<bool>("matchCase");
         QTest::addColumn<QList<int>>("starts");
         QTest::newRow("ASCII, any case") << QByteArray("Example example EXAMPLE")
-                                         << QByteArray("example") << false
-                                         << QList<int>{0, 8, 16};
+                                         << QByteArray("example") << false << QList<int>{0, 8, 16};
         QTest::newRow("ASCII, case") << QByteArray("Example example EXAMPLE")
                                      << QByteArray("example") << true << QList<int>{8};
-        QTest::newRow("accents") << QByteArray("\xc3\x89" "cole \xc3\xa9" "cole")
-                                 << QByteArray("\xc3\xa9" "cole") << false << QList<int>{0, 7};
-        QTest::newRow("Kelvin sign is k") << QByteArray("\xe2\x84\xaa" "m km")
+        QTest::newRow("accents") << QByteArray("\xc3\x89"
+                                               "cole \xc3\xa9"
+                                               "cole")
+                                 << QByteArray("\xc3\xa9"
+                                               "cole")
+                                 << false << QList<int>{0, 7};
+        QTest::newRow("Kelvin sign is k") << QByteArray("\xe2\x84\xaa"
+                                                        "m km")
                                           << QByteArray("km") << false << QList<int>{0, 5};
         QTest::newRow("Greek") << QByteArray("\xce\xa3\xce\x9f\xce\xa6 \xcf\x83\xce\xbf\xcf\x86")
                                << QByteArray("\xcf\x83\xce\xbf\xcf\x86") << false
                                << QList<int>{0, 7};
         QTest::newRow("emoji") << QByteArray("a\xf0\x9f\x98\x80z \xf0\x9f\x98\x80")
                                << QByteArray("\xf0\x9f\x98\x80") << false << QList<int>{1, 7};
-        QTest::newRow("no overlap") << QByteArray("aaaa") << QByteArray("aa") << false
-                                    << QList<int>{0, 2};
-        QTest::newRow("at the very end") << QByteArray("ab") << QByteArray("b") << false
-                                         << QList<int>{1};
-        QTest::newRow("longer than the text") << QByteArray("ab") << QByteArray("abc") << false
-                                              << QList<int>{};
-        QTest::newRow("nothing to find") << QByteArray("ab") << QByteArray() << false
-                                         << QList<int>{};
+        QTest::newRow("no overlap")
+            << QByteArray("aaaa") << QByteArray("aa") << false << QList<int>{0, 2};
+        QTest::newRow("at the very end")
+            << QByteArray("ab") << QByteArray("b") << false << QList<int>{1};
+        QTest::newRow("longer than the text")
+            << QByteArray("ab") << QByteArray("abc") << false << QList<int>{};
+        QTest::newRow("nothing to find")
+            << QByteArray("ab") << QByteArray() << false << QList<int>{};
     }
     void finderMatchesByCaseFolding() {
         QFETCH(QByteArray, text);

@@ -116,8 +116,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("part") << quint64{100} << quint64{42}
                               << QStringLiteral("Cleaning... 42% (Escape cancels)");
-        QTest::newRow("all counted") << quint64{100} << quint64{100}
-                                     << QStringLiteral("Cleaning... 99% (Escape cancels)");
+        QTest::newRow("all counted")
+            << quint64{100} << quint64{100} << QStringLiteral("Cleaning... 99% (Escape cancels)");
         QTest::newRow("total unknown") << quint64{0} << quint64{12'300'000}
                                        << QStringLiteral("Cleaning... 12.3 MB (Escape cancels)");
     }

@@ -3,8 +3,8 @@
 #include "LinkLabel.h"
 #include "MainForm.h"
 #include "Splitter.h"
-#include "TextArea.h"
 #include "TestLines.h"
+#include "TextArea.h"
 #include "TextAreaLines.h"
 
 #include <QAccessible>
@@ -135,15 +135,15 @@ QStringList focusCycle(bool forward) {
 }
 
 // Web names sits above Clean, and comes before it.
-const QStringList TabCycle = {
-    QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4"),   QStringLiteral("Src"),
-    QStringLiteral("BitBtn2"),   QStringLiteral("BitBtn1"),   QStringLiteral("clearBtn1"),
-    QStringLiteral("Dest"),      QStringLiteral("BitBtn5"),   QStringLiteral("BitBtn6"),
-    QStringLiteral("clearBtn2"),
+const QStringList TabCycle = {QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4"),
+                              QStringLiteral("Src"),       QStringLiteral("BitBtn2"),
+                              QStringLiteral("BitBtn1"),   QStringLiteral("clearBtn1"),
+                              QStringLiteral("Dest"),      QStringLiteral("BitBtn5"),
+                              QStringLiteral("BitBtn6"),   QStringLiteral("clearBtn2"),
 #if TEXTCLEAN_WEB_NAMES
-    QStringLiteral("CheckBox1"),
+                              QStringLiteral("CheckBox1"),
 #endif
-    QStringLiteral("BitBtn3")};
+                              QStringLiteral("BitBtn3")};
 
 } // namespace
 

@@ -1,7 +1,7 @@
-#include "TestLines.h"
 #include "TextAreaLines.h"
 
 #include "Caret.h"
+#include "TestLines.h"
 #include "TextArea.h"
 #include "Units.h"
 

@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -283,7 +283,8 @@ private slots:
     void middleClickPastesTheSelectionWhereItLands() {
         struct TTwoClipboards final : textclean::TClipboardReader {
             QString text(QClipboard::Mode mode) override {
-                return mode == QClipboard::Selection ? QStringLiteral("sel") : QStringLiteral("clip");
+                return mode == QClipboard::Selection ? QStringLiteral("sel")
+                                                     : QStringLiteral("clip");
             }
         } clipboards;
         TTextArea area;
@@ -307,22 +308,29 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1" << "ab";
-        QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << int(Qt::ControlModifier) << "+" << "ab";
-        QTest::newRow("Ctrl+,") << int(Qt::Key_Comma) << int(Qt::ControlModifier) << "," << "ab";
-        QTest::newRow("Ctrl+.") << int(Qt::Key_Period) << int(Qt::ControlModifier) << "." << "ab";
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1"
+                                << "ab";
+        QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << int(Qt::ControlModifier) << "+"
+                                << "ab";
+        QTest::newRow("Ctrl+,") << int(Qt::Key_Comma) << int(Qt::ControlModifier) << ","
+                                << "ab";
+        QTest::newRow("Ctrl+.") << int(Qt::Key_Period) << int(Qt::ControlModifier) << "."
+                                << "ab";
         QTest::newRow("Ctrl+Shift+1")
-            << int(Qt::Key_Exclam) << int(Qt::ControlModifier | Qt::ShiftModifier) << "!" << "ab";
+            << int(Qt::Key_Exclam) << int(Qt::ControlModifier | Qt::ShiftModifier) << "!"
+            << "ab";
         QTest::newRow("Ctrl+Left still moves")
-            << int(Qt::Key_Left) << int(Qt::ControlModifier) << "" << "ab";
+            << int(Qt::Key_Left) << int(Qt::ControlModifier) << ""
+            << "ab";
         QTest::newRow("AltGr (Ctrl+Alt) types")
-            << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@" << "ab@";
-        QTest::newRow("plain digit types") << int(Qt::Key_1) << int(Qt::NoModifier) << "1" << "ab1";
+            << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@"
+            << "ab@";
+        QTest::newRow("plain digit types") << int(Qt::Key_1) << int(Qt::NoModifier) << "1"
+                                           << "ab1";
         QTest::newRow("emoji") << 0 << int(Qt::NoModifier) << QStringLiteral("😀")
                                << QStringLiteral("ab😀");
-        QTest::newRow("mathematical bold A") << 0 << int(Qt::NoModifier)
-                                             << QStringLiteral("𝐀")
-                                             << QStringLiteral("ab𝐀");
+        QTest::newRow("mathematical bold A")
+            << 0 << int(Qt::NoModifier) << QStringLiteral("𝐀") << QStringLiteral("ab𝐀");
     }
     void keysTypeWhatAPlainTextAreaTypes() {
         QFETCH(int, key);
@@ -357,9 +365,8 @@ private slots:
         };
         const long letter = x(1) - x(0);
         const long shown = x(2 + static_cast<long>(control.toUtf8().size())) - x(2);
-        QVERIFY2(shown <= 2 * letter, qPrintable(QStringLiteral("%1 px against a letter's %2")
-                                                    .arg(shown)
-                                                    .arg(letter)));
+        QVERIFY2(shown <= 2 * letter,
+                 qPrintable(QStringLiteral("%1 px against a letter's %2").arg(shown).arg(letter)));
     }
 
     // Dropped files and text from elsewhere are taken as copies, even where a move is
@@ -420,10 +427,12 @@ private slots:
     // text too, and a right-to-left line after a tab.
     void everyLineShows_data() {
         QTest::addColumn<QString>("line");
-        QTest::newRow("Arabic") << QStringLiteral("\u0645\u062B\u0627\u0644.\u0634\u0628\u0643\u0629");
+        QTest::newRow("Arabic") << QStringLiteral(
+            "\u0645\u062B\u0627\u0644.\u0634\u0628\u0643\u0629");
         QTest::newRow("Hebrew") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD.\u05E7\u05D5\u05DD");
         QTest::newRow("digits, then Arabic") << QStringLiteral("12 \u0645\u062B\u0627\u0644");
-        QTest::newRow("mixed") << QStringLiteral("see \u0645\u062B\u0627\u0644.\u0634\u0628\u0643\u0629");
+        QTest::newRow("mixed") << QStringLiteral(
+            "see \u0645\u062B\u0627\u0644.\u0634\u0628\u0643\u0629");
         QTest::newRow("Latin") << QStringLiteral("www.example.com");
         QTest::newRow("tab, then Hebrew") << QStringLiteral("\t\u05E9\u05DC\u05D5\u05DD");
     }
@@ -432,7 +441,6 @@ private slots:
         const int ink = inkOfSecondLine(QStringLiteral("\n") + line + QStringLiteral("\n"));
         QVERIFY2(ink > 20, qPrintable(QStringLiteral("%1 pixels of ink").arg(ink)));
     }
-
 
     // The lines wrap while one is too long to paint quickly unwrapped, and only then.
     void longLinesWrap() {
