@@ -268,7 +268,7 @@ QString NameCountText(qsizetype names, bool webNames) {
 
 QString SizeAbove(qint64 size, qint64 limit) {
     const QLocale locale;
-    const QString shown = locale.formattedDataSize(size);
+    QString shown = locale.formattedDataSize(size);
     // A size just above the limit would read as the limit itself ("64.00 MiB").
     if (shown == locale.formattedDataSize(limit)) {
         return QStringLiteral("%1 bytes").arg(locale.toString(size));

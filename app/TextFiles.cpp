@@ -192,9 +192,9 @@ void CleanFile(const QString& path, domain_extraction::Collector& collector,
 
 void SaveText(const QString& path, std::string_view text) {
     // Unbuffered: the text goes straight to the system, which answers each write.
-    constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    constexpr QIODevice::OpenMode Mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     QSaveFile file(path);
-    if (file.open(mode)) {
+    if (file.open(Mode)) {
         if (const QString reason = writeAll(file, text); !reason.isEmpty()) {
             file.cancelWriting();
             failSave(path, reason);
@@ -219,7 +219,7 @@ void SaveText(const QString& path, std::string_view text) {
         failSave(path, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     }
     QFile inPlace(path);
-    if (!inPlace.open(mode | QIODevice::Truncate)) {
+    if (!inPlace.open(Mode | QIODevice::Truncate)) {
         failSave(path, inPlace.errorString());
     }
     if (const QString reason = writeAll(inPlace, text); !reason.isEmpty()) {

@@ -412,9 +412,9 @@ private slots:
     void sizeAboveTheLimitReadsAsMore_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("text");
-        constexpr qint64 limit = qint64{64} << 20;
-        QTest::newRow("one byte more") << limit + 1 << QStringLiteral("67,108,865 bytes");
-        QTest::newRow("a MiB more") << limit + (qint64{1} << 20) << QStringLiteral("65.00 MiB");
+        constexpr qint64 Limit = qint64{64} << 20;
+        QTest::newRow("one byte more") << Limit + 1 << QStringLiteral("67,108,865 bytes");
+        QTest::newRow("a MiB more") << Limit + (qint64{1} << 20) << QStringLiteral("65.00 MiB");
         QTest::newRow("much more") << (qint64{300} << 20) << QStringLiteral("300.00 MiB");
     }
     void sizeAboveTheLimitReadsAsMore() {

@@ -378,12 +378,12 @@ private slots:
                 [&dropped](const QStringList& paths) { dropped = paths; });
         const auto drop = [&area](QMimeData* offer) {
             const QPoint at(5, 5);
-            constexpr Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+            constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::MoveAction;
             // Qt hands a drop only to the widget that accepted the drag's entry.
             // With Shift the drag proposes a move.
-            QDragEnterEvent enter(at, offered, offer, Qt::LeftButton, Qt::ShiftModifier);
+            QDragEnterEvent enter(at, Offered, offer, Qt::LeftButton, Qt::ShiftModifier);
             QApplication::sendEvent(area.viewport(), &enter);
-            QDropEvent event(at, offered, offer, Qt::LeftButton, Qt::ShiftModifier);
+            QDropEvent event(at, Offered, offer, Qt::LeftButton, Qt::ShiftModifier);
             if (event.proposedAction() != Qt::MoveAction) {
                 return Qt::LinkAction; // no move proposed: the check cannot hold, and fails
             }
