@@ -146,8 +146,9 @@ void TFindBar::find(TFrom from) {
     area_->SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(match),
                          static_cast<long>(matchEnd));
     const QLocale locale;
-    const auto ordinal = static_cast<qulonglong>(finder.count(text, match)) + 1;
-    const auto total = static_cast<qulonglong>(finder.count(text));
+    const TTextFinder::TCount counted = finder.countAround(text, match);
+    const auto ordinal = static_cast<qulonglong>(counted.before) + 1;
+    const auto total = static_cast<qulonglong>(counted.all);
     count_->setText(
         QStringLiteral("%1 of %2").arg(locale.toString(ordinal), locale.toString(total)));
 }

@@ -145,11 +145,15 @@ std::size_t TTextFinder::previous(std::string_view text, std::size_t before,
 }
 
 std::size_t TTextFinder::count(std::string_view text, std::size_t before) const {
-    std::size_t found = 0;
+    return countAround(text, before).before;
+}
+
+TTextFinder::TCount TTextFinder::countAround(std::string_view text, std::size_t position) const {
+    TCount found{0, 0};
     std::size_t end = 0;
-    for (std::size_t at = next(text, 0, &end); at != NotFound && at < before;
-         at = next(text, end, &end)) {
-        ++found;
+    for (std::size_t at = next(text, 0, &end); at != NotFound; at = next(text, end, &end)) {
+        found.before += at < position ? 1 : 0;
+        ++found.all;
     }
     return found;
 }

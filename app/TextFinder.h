@@ -30,6 +30,13 @@ public:
     /// How many matches, one after another without overlap, start before `before`.
     std::size_t count(std::string_view text, std::size_t before = NotFound) const;
 
+    struct TCount {
+        std::size_t before; // matches that start before the position asked about
+        std::size_t all;
+    };
+    /// Both counts in one pass over the text.
+    TCount countAround(std::string_view text, std::size_t position) const;
+
 private:
     bool matchesAt(std::string_view text, std::size_t at, std::size_t* end) const;
 
