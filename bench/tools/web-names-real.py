@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Judged measure of the web-names mode on real documents.
 
-  web-names-real.py score CLI TEXTS JUDGED     run CLI --web on every text listed in
-                                               TEXTS/SOURCES.tsv and compare with JUDGED
+  web-names-real.py score [--title T] [--errors full|counts] CLI TEXTS JUDGED
+                                               run CLI --web on every text listed in
+                                               TEXTS/SOURCES.tsv and compare with JUDGED; with
+                                               --errors counts, the false positives and misses are
+                                               only counted by cause, not listed (for a held-out part,
+                                               whose errors no rule is to be fitted on)
   web-names-real.py candidates CLI TEXTS [JUDGED]
                                                print, as judged.tsv rows with an empty verdict,
                                                every name to judge that JUDGED lacks: what
                                                CLI --web lists plus a broad search of the text
 
-JUDGED rows: text, host, verdict (host or not), context (one line of the text around it).
+JUDGED rows: text, host, verdict (host or not), context (one line of the text around it). A host
+written in its xn-- form is compared in the Unicode form the mode lists.
 The broad search finds dotted words (also inside addresses), reading back escaped slashes (\\/),
 percent-encoding, defanged dots and at signs, and words split by a hyphen at a line end; it keeps
 those whose last label is a top-level domain of the Public Suffix List.
@@ -189,6 +194,21 @@ def first_line_with(lines, host):
     return ""
 
 
+def canonical(host):
+    """HOST as the mode lists it: xn-- labels in Unicode."""
+    if "xn--" not in host:
+        return host
+    out = []
+    for label in host.split("."):
+        if label.startswith("xn--"):
+            try:
+                label = label[4:].encode("ascii").decode("punycode")
+            except (UnicodeError, ValueError):
+                pass
+        out.append(label)
+    return ".".join(out)
+
+
 def first_position(low, host):
     """Where the text first names HOST as a whole name (case-insensitively), or None."""
     m = re.search(r"(?<![\w.\-])" + re.escape(host) + r"(?![\w\-]|\.[\w])", low)
@@ -237,8 +257,12 @@ def cause(host, context, verdict, text):
     return "other"
 
 
-def cmd_score(cli, texts, judged_path):
-    judged = read_judged(judged_path)
+def cmd_score(cli, texts, judged_path, title=None, errors="full"):
+    judged = collections.OrderedDict()
+    for (t, h), v in read_judged(judged_path).items():   # one row per host in the mode's form
+        key = (t, canonical(h))
+        if key not in judged or v[0] == "host":
+            judged[key] = v
     sources = read_sources(texts)
     kinds = collections.OrderedDict()
     total = collections.Counter()
@@ -287,6 +311,8 @@ def cmd_score(cli, texts, judged_path):
 
     def pct(a, b):
         return f"{100.0 * a / b:6.1f}%" if b else "     -"
+    if title:
+        print(f"== {title}: {len(sources)} texts, {total['true']} true hosts ==")
     print(f"{'kind':<12}{'texts':>6}{'true':>7}{'listed':>8}{'tp':>7}{'precision':>11}{'recall':>8}"
           f"{'in order':>10}")
     for kind, k in list(kinds.items()) + [("total", total)]:
@@ -298,24 +324,42 @@ def cmd_score(cli, texts, judged_path):
               "left out of precision):")
         for name, h in unjudged:
             print(f"  {h}\t{name}")
-    for title, rows, verdict in (("false positives", fps, "not"), ("misses", misses, "host")):
-        print(f"\n{title} ({len(rows)}):")
+    for what, rows, verdict in (("false positives", fps, "not"), ("misses", misses, "host")):
         groups = collections.defaultdict(list)
         for row in rows:
             groups[cause(row[1], row[2], verdict, lowered[row[0]])].append(row)
-        for g in sorted(groups, key=lambda g: -len(groups[g])):
+        order = sorted(groups, key=lambda g: -len(groups[g]))
+        if errors == "counts":
+            print(f"{what} ({len(rows)})" + (": " if rows else "") +
+                  ", ".join(f"{g} {len(groups[g])}" for g in order))
+            continue
+        print(f"\n{what} ({len(rows)}):")
+        for g in order:
             print(f"  {g} ({len(groups[g])}):")
             for name, h, ctx in groups[g]:
                 print(f"    {h}\t{name}\t{ctx[:160]}")
-    if order_bad:
+    if order_bad and errors == "counts":
+        print(f"out of first-seen order: {len(order_bad)} texts")
+    elif order_bad:
         print("\nout of first-seen order (first host found out of order):")
         for name, h in order_bad:
             print(f"  {name}: {h}")
 
 
 def main(argv):
-    if len(argv) >= 4 and argv[1] == "score" and len(argv) == 5:
-        cmd_score(argv[2], argv[3], argv[4])
+    if len(argv) >= 2 and argv[1] == "score":
+        args, title, errors = argv[2:], None, "full"
+        while args and args[0] in ("--title", "--errors") and len(args) >= 2:
+            if args[0] == "--title":
+                title = args[1]
+            elif args[1] in ("full", "counts"):
+                errors = args[1]
+            else:
+                sys.exit(__doc__)
+            args = args[2:]
+        if len(args) != 3:
+            sys.exit(__doc__)
+        cmd_score(args[0], args[1], args[2], title, errors)
     elif len(argv) in (4, 5) and argv[1] == "candidates":
         cmd_candidates(argv[2], argv[3], argv[4] if len(argv) == 5 else None)
     else:
