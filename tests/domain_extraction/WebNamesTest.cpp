@@ -120,6 +120,15 @@ const Case kWhere[] = {
      "https://a.example.com/x(y.example.net)/f(1://z.example.net)[mailto:m@q.example.net]",
      "img.example.com\nhost.example.org\na.example.com\n"},
     {"FragmentGivesNothing", "example.com#see.other.org", "example.com\n"},
+    {"HashThatStartsAWord",
+     "#FallbackNTP=0.debian.pool.ntp.org 1.debian.pool.ntp.org #tag.example.de",
+     "0.debian.pool.ntp.org\n1.debian.pool.ntp.org\ntag.example.de\n"},
+    {"LocalPartWithMarks",
+     "From SRS0=aO/p=ON=lists.example.org=None@bounce2.pobox.com  Fri Nov 26 "
+     "a/p=x@b.example.com a!b#c$d%e&f'g*h+i/j=k?l^m_n{o}p~q@c.example.net",
+     "bounce2.pobox.com\nb.example.com\nc.example.net\n"},
+    {"PathThatIsNoLocalPart", "src/(x)@d.example.com https://e.example.com/@user.example.org",
+     "e.example.com\n"},
     {"PathWithoutHost", "/usr/share/doc/foo.com debian/control.in src/main.rs ../up.de", ""},
     {"WindowsPath", "C:\\dir\\file.com and \\\\server\\share\\x.org", ""},
     {"MarkdownLink", "[the site](https://site.example.org/path) done", "site.example.org\n"},
@@ -216,6 +225,7 @@ const Case kFileNames[] = {
     {"FileLikeSecondLabel",
      "config.h.in foo.desktop.in bundle.js.map page.1.in pubring.gpg.save libjpeg.map.in", ""},
     {"EndingsSeenOnFiles", "Makefile.inc package.NEWS nano.save", ""},
+    {"PackageSpecTemplates", "libxslt.spec.in libexif.spec.in", ""},
     {"WellKnownFileFirst", "README.MSVC.md ChangeLog.old.in readme.example.com",
      "readme.example.com\n"},
     {"HostWithTwoLabelEnding", "iitb.ac.in example.co.in", "iitb.ac.in\nexample.co.in\n"},
@@ -237,7 +247,7 @@ const Case kCode[] = {
      "`example.com` <code>example.de</code> `www.site.name` (host.info)",
      "example.com\nexample.de\nwww.site.name\nhost.info\n"},
     // A call makes code whatever became of the name called, listed before or not.
-    {"CallOfANameListedBefore", "entry.name and x.co; entry.name(1) x.co(2) x.data y.info",
+    {"CallOfANameListedBefore", "entry.name and x.co;\nentry.name(1) x.co(2) x.data y.info",
      "entry.name\nx.co\n"},
     {"GenericEndingsNearCode",
      "m.group(1)\nname = entry.name\nif req.host and example.org or t.co:\n  www.a.name x.info "
@@ -253,20 +263,48 @@ const Case kCode[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Code, WebNamesCase, ::testing::ValuesIn(kCode), CaseName);
 
-TEST(WebNames, CodeReachesSoFar) {
-    // A name with a generic ending reads as code near a call, and as a host well after it.
-    const std::string near = "m.group(1)" + std::string(2000, ' ') + "entry.name";
-    const std::string far = "m.group(1)" + std::string(2100, ' ') + "entry.name";
-    EXPECT_EQ(HostsOf(near), "");
-    EXPECT_EQ(HostsOf(far), "entry.name\n");
-    EXPECT_EQ(HostsByGeneralPaths(std::string_view(far)), "entry.name\n");
-    // Where the pieces are cut does not move the reach.
-    for (const auto& [text, hosts] : {std::pair{near, ""}, std::pair{far, "entry.name\n"}}) {
-        for (const std::size_t cut : {std::size_t{5}, std::size_t{11}, std::size_t{1000},
-                                      text.size() - 12, text.size() - 10, text.size() - 3}) {
-            EXPECT_EQ(HostsInPieces(std::string_view(text), {cut}), hosts) << cut;
-        }
+// Code is where the text's lines show it: a line that starts as a statement, or goes on
+// from a line of code. Prose beside code stays prose.
+const Case kCodeLines[] = {
+    {"ProseAfterACallInASentence", "Call obj.get() and see fmt.dev or gpg.fail, x = a.b too.",
+     "fmt.dev\ngpg.fail\n"},
+    {"ProseAfterACodeSample",
+     "    y.z = os.path.join(a, b)\n\nSee cachebleed.info and travis-ci.community.",
+     "cachebleed.info\ntravis-ci.community\n"},
+    {"StatementLines", "def f(x):\n    return entry.name\nimport x.data\nconst a = b.info;", ""},
+    {"BlockOpenedByAKeyword", "if x.y():\n    a.info\nelse:\n    b.info\nfor i in c.info {", ""},
+    {"LineThatEndsOpen", "x.y = f(a,\n      b.info,\n\n      c.info)\nd.info", "d.info\n"},
+    {"CommentAmongCode", "x.y = 1\n# mirror at fmt.dev\n// and gpg.fail\nz = w.info",
+     "fmt.dev\ngpg.fail\n"},
+    {"ProseLineStartingWithAKeyword", "for the rest, see fmt.dev\nif in doubt: gpg.fail",
+     "fmt.dev\ngpg.fail\n"},
+    {"InternationalEndingsAreNoCode",
+     "y.z = os.path.join(a, b)\nq = пример.рф example.中国 example.ελ example.xn--p1ai\n"
+     "`例子.公司` 例子.рф(1) p.xn--p1ai(2)",
+     "пример.рф\nexample.中国\nexample.ελ\nexample.рф\n例子.公司\n例子.рф\np.рф\n"},
+    {"IdentifiersWithCapitals",
+     "workforcePoolInstalledApp.appMetadata.name YYYYMMDDhhmmss.sZ GitHub.com "
+     "www.SourceForge.net Example.COM https://mixed.exampleHost.org/ me@x.myHost.de",
+     "github.com\nwww.sourceforge.net\nexample.com\nmixed.examplehost.org\nx.myhost.de\n"},
+};
+INSTANTIATE_TEST_SUITE_P(CodeLines, WebNamesCase, ::testing::ValuesIn(kCodeLines), CaseName);
+
+TEST(WebNames, CodeLinesWherePiecesAreCutAndTextsEnd) {
+    const std::string code = "x.y = f(a,\n  b.info,\n# c.info\n" + std::string(900, ' ') +
+                             "d.info)\n" + std::string(1100, 'x') + " = 1\n  e.info\n";
+    const std::string whole = HostsOf(code);
+    EXPECT_EQ(whole, "c.info\ne.info\n"); // e.info: the line before starts too far back
+    for (std::size_t cut = 1; cut < code.size(); cut += 7) {
+        EXPECT_EQ(HostsInPieces(std::string_view(code), {cut}), whole) << "cut at " << cut;
     }
+    // A text that ends open leaves the next one in prose.
+    WebNameCollector collector;
+    collector.feedUtf8("x.y = f(\n");
+    collector.endToken();
+    collector.feedUtf8("fmt.dev\n");
+    collector.endToken();
+    EXPECT_EQ(collector.joined(), "fmt.dev\n");
+    EXPECT_EQ(HostsOf("x.y = f(\nfmt.dev\n"), "");
 }
 
 struct OptionCase {
@@ -627,7 +665,21 @@ TEST(WebNames, NamesOfEveryLengthAgreeWithTheLibrary) {
         }
         const std::string expected =
             !lowered.empty() && IsKnownHost(psl, lowered) ? lowered + "\n" : "";
-        for (const std::string& text : {name, "https://" + name + "/", "me@" + name}) {
+        // Bare, each label with a capital is written in capitals: mixed case in a label
+        // may read as a name of code (myURL.host).
+        std::string bare = name;
+        for (std::size_t start = 0; start < bare.size();) {
+            const std::size_t end = std::min(bare.find('.', start), bare.size());
+            if (bare.find_first_of('Z', start) < end) {
+                for (std::size_t i = start; i < end; ++i) {
+                    bare[i] = bare[i] >= 'a' && bare[i] <= 'z' ? static_cast<char>(bare[i] - 32)
+                                                               : bare[i];
+                }
+            }
+            start = end + 1;
+        }
+        EXPECT_EQ(HostsOf(bare), expected) << bare;
+        for (const std::string& text : {"https://" + name + "/", "me@" + name}) {
             EXPECT_EQ(HostsOf(text), expected) << text;
         }
     }

@@ -297,13 +297,18 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         return;
     }
     static_assert(std::tuple_size_v<decltype(Recent::bytes)> <= ShortBytes);
-    if (evidence == Evidence::Code && candidate.find('.') == std::string_view::npos) {
-        evidence = Evidence::Bare; // print(x): a call, but of no name that could be a host
+    if (evidence == Evidence::Code) {
+        if (candidate.find('.') == std::string_view::npos) {
+            evidence = Evidence::Bare; // print(x): a call, but of no name that could be a host
+        } else {
+            wordCalls_ = true;
+        }
+    } else if (evidence == Evidence::Bare && (codeSpan_ || wordCalls_)) {
+        evidence = Evidence::InCode;
     }
-    evidence = inContext(evidence);
     if (generalPathOnly_ || candidate.size() > std::tuple_size_v<decltype(Recent::bytes)>) {
         if (candidate.find('.') != std::string_view::npos) {
-            noteOutcome(judge(candidate, evidence, std::nullopt), evidence);
+            judge(candidate, evidence, std::nullopt);
         }
         return;
     }
@@ -316,18 +321,16 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         std::memcmp(recent.bytes.data(), candidate.data(), candidate.size()) == 0 &&
         (outcomeOf(recent.outcome) == Kept || outcomeOf(recent.outcome) == Rejected ||
          evidence <= evidenceOf(recent.outcome))) {
-        noteOutcome(outcomeOf(recent.outcome), evidence);
         return; // the same outcome again, and nothing new to keep
     }
     const Outcome outcome = judgeShort(candidate, evidence, hash);
-    noteOutcome(outcome, evidence);
     recent.hash = hash;
     recent.length = static_cast<std::uint8_t>(candidate.size());
     recent.outcome = static_cast<std::uint8_t>(outcome | static_cast<unsigned>(evidence) << 4);
     std::memcpy(recent.bytes.data(), candidate.data(), candidate.size());
 }
 
-HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence,
+HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& evidence,
                                     std::optional<std::uint64_t> hash) {
     lowered_.resize(candidate.size());
     // Eight bytes at a time, each flag in the top bit of its byte: 1.09x fewer instructions
@@ -398,18 +401,33 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         unicodeForm = verdict.unicode;
         suffix = ending(asciiForm);
     }
-    if (ReadsAsCode(asciiForm, evidence)) {
+    return verdict(asciiForm, unicodeForm, candidate, upper != 0, suffix, evidence,
+                   asciiForm.data() == name.data() ? hash : std::nullopt);
+}
+
+HostJudge::Outcome HostJudge::verdict(std::string_view ascii, std::string_view unicode,
+                                      std::string_view found, bool capitals, TopLevel suffix,
+                                      Evidence& evidence, std::optional<std::uint64_t> asciiHash) {
+    if (ReadsAsCode(ascii, evidence) ||
+        (capitals && evidence != Evidence::Address && !ascii.starts_with("www.") &&
+         ReadsAsAnIdentifier(found))) {
         return TakenForCode;
     }
-    if (MayBeTakenForAFile(asciiForm, evidence == Evidence::Address) &&
-        looksLikeFileName(asciiForm, suffix)) {
+    // Only where it decides: is the bare name on a line of code?
+    if (evidence == Evidence::Bare && ReadsAsCode(ascii, Evidence::InCode) &&
+        codeLines_ != nullptr && codeLines_->wordIsOnACodeLine()) {
+        evidence = Evidence::InCode;
+        return TakenForCode;
+    }
+    if (suffix == KnownFileExtension && MayBeTakenForAFile(ascii, evidence == Evidence::Address) &&
+        looksLikeFileName(ascii, suffix)) {
         return TakenForAFileName;
     }
-    keep(asciiForm, unicodeForm, asciiForm.data() == name.data() ? hash : std::nullopt);
+    keep(ascii, unicode, asciiHash);
     return Kept;
 }
 
-HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence evidence,
+HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence& evidence,
                                          std::uint64_t hash) {
     alignas(16) char bytes[ShortBytes];
     const std::size_t size = candidate.size();
@@ -455,20 +473,8 @@ HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence ev
     if (suffix == Unknown) {
         return Rejected;
     }
-    if (evidence != Evidence::Address && ReadsAsCode(name, evidence)) {
-        return TakenForCode;
-    }
-    if (suffix == KnownFileExtension && MayBeTakenForAFile(name, evidence == Evidence::Address) &&
-        looksLikeFileName(name, suffix)) {
-        return TakenForAFileName;
-    }
-    const std::uint64_t nameHash = m.upper == 0 ? hash : NameSet::Hash(bytes, size);
-    if (options_.registrableOnly) {
-        keep(name, name, nameHash);
-    } else {
-        queue(name, nameHash);
-    }
-    return Kept;
+    return verdict(name, name, candidate, m.upper != 0, suffix, evidence,
+                   m.upper == 0 ? hash : NameSet::Hash(bytes, size));
 }
 
 } // namespace domain_extraction::detail

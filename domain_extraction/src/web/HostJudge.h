@@ -18,6 +18,16 @@ struct psl_ctx_st;
 
 namespace domain_extraction::detail {
 
+/// Tells the judge whether the word of the candidate being judged stands on a line of code
+/// (see WordIsOnACodeLine): asked only where the answer decides, as it reads back.
+class CodeLineProbe {
+public:
+    virtual bool wordIsOnACodeLine() = 0;
+
+protected:
+    ~CodeLineProbe() = default;
+};
+
 /// Decides which candidate names are hosts and keeps each accepted host once, in the
 /// order first accepted. Holds the Public Suffix List and the verdicts already reached,
 /// so that the suffix list and the IDNA library see each distinct ending or
@@ -33,13 +43,15 @@ public:
     /// '.' between labels, possibly leading or trailing dots and non-ASCII bytes, valid
     /// UTF-8 or not) and keeps its host when it is one.
     void consider(std::string_view candidate, Evidence evidence);
-    /// Where the word of the next candidates starts, as an offset into the whole text, and
-    /// whether it opens a code span: a bare name there, or within CodeReach bytes after the
-    /// word of a name taken for code, is in code.
-    void startWord(std::uint64_t offset, bool codeSpan) noexcept {
-        wordStart_ = offset;
+    /// Whether the word of the next candidates opens a code span: a bare name there is in
+    /// code, and so is one after a dotted name that its word calls or assigns
+    /// (os.rmdir(entry.name).
+    void startWord(bool codeSpan) noexcept {
         codeSpan_ = codeSpan;
+        wordCalls_ = false;
     }
+    /// What tells whether a word stands on a line of code; none: no word does.
+    void setCodeLines(CodeLineProbe* probe) noexcept { codeLines_ = probe; }
 
     /// Keeps the hosts still queued (see keep()); count() and joined() are then complete.
     void flush();
@@ -77,12 +89,14 @@ private:
     /// The registrable domain of the name in scratch_, by the list's own algorithm; null for
     /// a public suffix.
     const char* registrableDomain();
-    /// `hash`: the candidate's hash (NameSet::Hash), if known.
-    Outcome judge(std::string_view candidate, Evidence evidence, std::optional<std::uint64_t> hash);
+    /// `hash`: the candidate's hash (NameSet::Hash), if known. A bare name found on a line of
+    /// code leaves `evidence` InCode.
+    Outcome judge(std::string_view candidate, Evidence& evidence,
+                  std::optional<std::uint64_t> hash);
     /// The same verdict for a candidate of at most ShortBytes bytes without dots at its
     /// ends, judged from its bytes' classes at once; `hash` is its hash.
     /// 1.41x less CPU on bench/compare's text than judge() alone.
-    Outcome judgeShort(std::string_view candidate, Evidence evidence, std::uint64_t hash);
+    Outcome judgeShort(std::string_view candidate, Evidence& evidence, std::uint64_t hash);
     static constexpr std::size_t ShortBytes = 64;
     /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
     /// common file extension.
@@ -111,36 +125,23 @@ private:
     TopLevel judgeTopLevel(std::string_view label);
     const IdnVerdict& judgeIdn(std::string_view lowered);
     bool looksLikeFileName(std::string_view ascii, TopLevel suffix);
+    /// The verdict on a name of the host form with a known ending (`suffix`), in its ASCII
+    /// and Unicode forms, as found (`found`, `capitals`: with capitals): code, a file, or a
+    /// host kept. `asciiHash`: the hash of `ascii`, if known.
+    Outcome verdict(std::string_view ascii, std::string_view unicode, std::string_view found,
+                    bool capitals, TopLevel suffix, Evidence& evidence,
+                    std::optional<std::uint64_t> asciiHash);
     /// `asciiHash`: the hash of `ascii`, if known.
     void keep(std::string_view ascii, std::string_view unicode,
               std::optional<std::uint64_t> asciiHash);
     /// Queues a host in the form shown, with its hash, to be kept.
     void queue(std::string_view shown, std::uint64_t hash);
 
-    /// Evidence::InCode for a bare name near code, else `evidence`.
-    Evidence inContext(Evidence evidence) const noexcept {
-        return evidence == Evidence::Bare &&
-                       (codeSpan_ || (sawCode_ && wordStart_ - lastCode_ <= CodeReach))
-                   ? Evidence::InCode
-                   : evidence;
-    }
-    /// Notes an outcome: a dotted name called or assigned (os.path.join(), whatever it is)
-    /// or starting with a receiver makes the text after it code; a name taken for code
-    /// only by being in code does not carry it further.
-    void noteOutcome(Outcome outcome, Evidence evidence) noexcept {
-        if (evidence == Evidence::Code ||
-            (outcome == TakenForCode && evidence != Evidence::InCode)) {
-            sawCode_ = true;
-            lastCode_ = wordStart_;
-        }
-    }
-
     WebNameOptions options_;
     bool generalPathOnly_ = false;
-    std::uint64_t wordStart_ = 0;
-    std::uint64_t lastCode_ = 0; ///< the start of the last word with a name taken for code
-    bool sawCode_ = false;
     bool codeSpan_ = false;
+    bool wordCalls_ = false; ///< the word has had a dotted name called or assigned
+    CodeLineProbe* codeLines_ = nullptr;
     const psl_ctx_st* psl_ = nullptr;
     std::string lowered_;
     std::string scratch_;

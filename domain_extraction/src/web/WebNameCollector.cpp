@@ -80,10 +80,11 @@ constexpr std::uint64_t Bits(unsigned from, unsigned to) noexcept {
 
 } // namespace
 
-struct WebNameCollector::Impl final : detail::CollectorState {
+struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLineProbe {
     explicit Impl(WebNameOptions options)
         : judge(options)
         , reader(judge) {
+        judge.setCodeLines(this);
 #if defined(DOMAIN_EXTRACTION_AVX2)
         if (detail::HasAvx2()) {
             scan = &Impl::scanAvx2;
@@ -106,9 +107,10 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// are read byte by byte.
     void feed(const std::uint8_t* p, std::size_t size) {
         pieceOffset = fed - reinterpret_cast<std::uintptr_t>(p);
+        piece = p;
         feedPiece(p, size);
         fed += size;
-        keepTail(p, size);
+        keepHistory(p, size);
     }
 
     void feedPiece(const std::uint8_t* p, std::size_t size) {
@@ -153,7 +155,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
             hold(p, 0, size);
             return size;
         }
-        judge.startWord(heldStart, heldInCodeSpan);
+        startHeldWord();
         reader.feed(held);
         held.clear();
         return continueWord(p, size);
@@ -183,33 +185,60 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         if (start > 0 && p[start - 1] != '`' && p[start - 1] != '>') {
             return false;
         }
-        // Gathered from the back, newest byte last: those of the piece, then the tail's.
-        std::array<std::uint8_t, detail::MaxCodeSpanOpenerBytes> before{};
-        std::size_t used = 0;
-        for (std::size_t i = start; i > 0 && used < before.size(); --i) {
-            before[before.size() - ++used] = p[i - 1];
+        if (start >= detail::MaxCodeSpanOpenerBytes) {
+            return detail::EndsWithCodeSpanOpener(
+                View(p + start - detail::MaxCodeSpanOpenerBytes, detail::MaxCodeSpanOpenerBytes));
         }
-        for (std::size_t i = 0; i < tailSize && used < before.size(); ++i) {
-            before[before.size() - ++used] = static_cast<std::uint8_t>(tail[tail.size() - 1 - i]);
-        }
-        return detail::EndsWithCodeSpanOpener(View(before.data() + (before.size() - used), used));
+        // Those of the piece, after the last bytes of the earlier ones.
+        std::array<char, 2 * detail::MaxCodeSpanOpenerBytes> before{};
+        const std::size_t kept = std::min(history.size(), detail::MaxCodeSpanOpenerBytes);
+        std::copy(history.end() - static_cast<std::ptrdiff_t>(kept), history.end(), before.begin());
+        std::copy(p, p + start, before.begin() + static_cast<std::ptrdiff_t>(kept));
+        return detail::EndsWithCodeSpanOpener(std::string_view(before.data(), kept + start));
     }
 
     /// Tells the judge of the word that starts at p[start] of the current piece.
     void startWord(const std::uint8_t* p, std::size_t start) noexcept {
-        judge.startWord(offsetOf(p + start), opensCodeSpan(p, start));
+        readWordStart = offsetOf(p + start);
+        judge.startWord(opensCodeSpan(p, start));
     }
 
-    /// Keeps the last bytes of the text fed, for the code spans of the next piece.
-    void keepTail(const std::uint8_t* p, std::size_t size) noexcept {
-        if (size >= tail.size()) {
-            std::copy(p + size - tail.size(), p + size, tail.begin());
-            tailSize = tail.size();
+    /// Tells the judge of the held word, which the reader is given.
+    void startHeldWord() noexcept {
+        readWordStart = heldStart;
+        judge.startWord(heldInCodeSpan);
+    }
+
+    /// Keeps the last bytes of the text fed, for the code spans and code lines of the next
+    /// pieces: at least HistoryBytes of them, in a string that only now and then moves.
+    void keepHistory(const std::uint8_t* p, std::size_t size) {
+        if (size >= HistoryBytes) {
+            history.assign(View(p + size - HistoryBytes, HistoryBytes));
             return;
         }
-        std::copy(tail.begin() + static_cast<std::ptrdiff_t>(size), tail.end(), tail.begin());
-        std::copy(p, p + size, tail.end() - static_cast<std::ptrdiff_t>(size));
-        tailSize = std::min(tail.size(), tailSize + size);
+        history.append(View(p, size));
+        if (history.size() > 2 * HistoryBytes) {
+            history.erase(0, history.size() - HistoryBytes);
+        }
+    }
+
+    bool wordIsOnACodeLine() override {
+        const std::uint64_t historyStart = fed - history.size();
+        const std::uint64_t from = std::max(
+            {textStart, historyStart,
+             readWordStart > detail::CodeLookBack ? readWordStart - detail::CodeLookBack : 0});
+        if (from > readWordStart) {
+            return false; // a word longer than the bytes kept: its line is no code's
+        }
+        lookBack.clear();
+        if (from < fed) {
+            lookBack.append(history, from - historyStart, std::min(readWordStart, fed) - from);
+        }
+        if (readWordStart > fed) {
+            const std::uint64_t pieceFrom = std::max(from, fed);
+            lookBack.append(View(piece + (pieceFrom - fed), readWordStart - pieceFrom));
+        }
+        return detail::WordIsOnACodeLine(lookBack, from == textStart);
     }
 
     /// Reads the word that starts at p[start] with the reader; returns where the next word
@@ -244,7 +273,7 @@ struct WebNameCollector::Impl final : detail::CollectorState {
         }
         held.append(View(p + from, size - from));
         if (held.size() > MaxHeldBytes) {
-            judge.startWord(heldStart, heldInCodeSpan);
+            startHeldWord();
             reader.feed(held);
             held.clear();
             reading = true;
@@ -500,13 +529,19 @@ struct WebNameCollector::Impl final : detail::CollectorState {
     /// Every word goes to the reader: no block scan, no bare name or common address read
     /// at once. For tests of those fast paths.
     bool readerOnly = false;
-    bool reading = false;          ///< the reader has the start of the current word
-    std::uint64_t fed = 0;         ///< the bytes of the pieces before the one being fed
-    std::uint64_t pieceOffset = 0; ///< what turns an address in that piece into an offset
-    std::uint64_t heldStart = 0;   ///< where the held word starts in the whole text
-    bool heldInCodeSpan = false;   ///< and whether it opens a code span
-    std::array<char, detail::MaxCodeSpanOpenerBytes> tail{}; ///< the last bytes fed
-    std::size_t tailSize = 0;
+    bool reading = false;                ///< the reader has the start of the current word
+    std::uint64_t fed = 0;               ///< the bytes of the pieces before the one being fed
+    std::uint64_t pieceOffset = 0;       ///< what turns an address in that piece into an offset
+    std::uint64_t heldStart = 0;         ///< where the held word starts in the whole text
+    bool heldInCodeSpan = false;         ///< and whether it opens a code span
+    const std::uint8_t* piece = nullptr; ///< the piece being fed
+    std::uint64_t readWordStart = 0;     ///< where the word being judged starts in the whole text
+    std::uint64_t textStart = 0;         ///< where the current text starts (see endToken)
+    /// The bytes kept of the pieces before: a word's line and those before it are looked
+    /// at (CodeLookBack), and a word held or read may have started up to MaxHeldBytes back.
+    static constexpr std::size_t HistoryBytes = detail::CodeLookBack + MaxHeldBytes;
+    std::string history;
+    std::string lookBack; ///< the bytes before a word, gathered
     /// The reader's word has ended in blanks that went on to the end of the last piece: what
     /// follows them decides how its last name reads (see endReadWord).
     bool awaitingNext = false;
@@ -608,6 +643,9 @@ void WebNameCollector::Impl::endToken() {
     feed(reinterpret_cast<const unsigned char*>(","), 1);
     endWord();
     judge.flush();
+    // The next text starts afresh: no line of this one reaches into it.
+    history.clear();
+    textStart = fed;
 }
 
 } // namespace domain_extraction

@@ -1,5 +1,6 @@
 #include "WebRules.h"
 
+#include <cstdint>
 #include <unictype.h>
 
 namespace domain_extraction::detail {
@@ -10,7 +11,139 @@ bool Contains(const std::string_view (&items)[N], std::string_view item) noexcep
     return std::find(std::begin(items), std::end(items), item) != std::end(items);
 }
 
+constexpr bool IsBlank(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+/// A byte of a name in code: a letter, a digit, '_', '$' or '.'.
+constexpr bool IsIdentifierByte(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '.';
+}
+
+/// A line's last byte that is not blank ends it open: more of the statement follows.
+constexpr bool EndsOpen(char last) noexcept {
+    return std::string_view(":{([,\\=").find(last) != std::string_view::npos;
+}
+
+/// How a line starts, after its indentation.
+enum class LineStart : std::uint8_t {
+    Prose,     ///< as nothing below
+    Blank,     ///< nothing but blanks
+    Comment,   ///< '#' or "//"
+    Statement, ///< as only code starts a line
+    GoesOn,    ///< as code goes on: an assignment, a call, a closing bracket
+    Block      ///< with a keyword that opens a block: code where it goes on from code, or opens one
+};
+
+LineStart StartOf(std::string_view line) noexcept {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) {
+        ++i;
+    }
+    if (i == line.size()) {
+        return LineStart::Blank;
+    }
+    const std::string_view rest = line.substr(i);
+    if (rest[0] == '#' || rest.starts_with("//")) {
+        return LineStart::Comment;
+    }
+    if (rest[0] == '}' || rest[0] == ')' || rest[0] == ']') {
+        return LineStart::GoesOn;
+    }
+    std::size_t end = 0;
+    while (end < rest.size() && IsIdentifierByte(rest[end])) {
+        ++end;
+    }
+    const std::string_view name = rest.substr(0, end);
+    const std::string_view after = rest.substr(end);
+    if (name.empty()) {
+        return LineStart::Prose;
+    }
+    const bool called = !after.empty() && after[0] == '(';
+    const bool assigned =
+        !after.empty() && IsBlank(after[0]) && WhatFollowsBlanks(after) == AfterWord::Assignment;
+    const bool keywordEnds =
+        after.empty() || IsBlank(after[0]) || after[0] == '(' || after[0] == ':' || after[0] == ';';
+    if ((name.find('.') != std::string_view::npos &&
+         (called || assigned || after.starts_with("="))) ||
+        StartsWithReceiver(name) || (keywordEnds && Contains(StatementKeywords, name))) {
+        return LineStart::Statement;
+    }
+    if (keywordEnds && Contains(BlockKeywords, name)) {
+        // A block keyword and a call, or a condition in brackets, on one line:
+        // "if not isinstance(x, (", "if ( elem.id".
+        const std::size_t bracket = after.find_first_not_of(" \t");
+        if (bracket != std::string_view::npos && after[bracket] == '(') {
+            return LineStart::Statement;
+        }
+        for (std::size_t at = 1; at < after.size(); ++at) {
+            if (after[at] == '(' && IsIdentifierByte(after[at - 1])) {
+                return LineStart::Statement;
+            }
+        }
+        return LineStart::Block;
+    }
+    if (called || assigned || after.starts_with("=")) {
+        return LineStart::GoesOn;
+    }
+    return LineStart::Prose;
+}
+
+/// The last byte of a line that is not blank (one is).
+char LastByteOf(std::string_view line) noexcept {
+    std::size_t end = line.size();
+    while (IsBlank(line[end - 1])) {
+        --end;
+    }
+    return line[end - 1];
+}
+
 } // namespace
+
+bool WordIsOnACodeLine(std::string_view before, bool fromTextStart) noexcept {
+    // From the word's line back: a line is code when it starts as a statement, or goes on
+    // from the line of code before it. The word's own line is seen up to the word.
+    std::string_view rest = before; // up to the end of the line looked at
+    std::size_t lineBreak = rest.rfind('\n');
+    bool whole = false; // the line looked at is seen to its end
+    for (;;) {
+        if (lineBreak == std::string_view::npos && !fromTextStart) {
+            return false; // the line starts before the bytes looked at: a long one
+        }
+        const std::string_view line = rest.substr(lineBreak + 1); // npos + 1 is 0
+        const LineStart kind = StartOf(line);
+        // "if x:", "else {": a block keyword on a line that opens a block.
+        if (kind == LineStart::Statement ||
+            (whole && kind == LineStart::Block &&
+             (LastByteOf(line) == ':' || LastByteOf(line) == '{'))) {
+            return true;
+        }
+        if (kind == LineStart::Comment || lineBreak == std::string_view::npos) {
+            return false;
+        }
+        // The last line before it that is neither blank nor a comment.
+        std::string_view previous;
+        do {
+            rest = rest.substr(0, lineBreak);
+            lineBreak = rest.rfind('\n');
+            if (lineBreak == std::string_view::npos && !fromTextStart) {
+                return false;
+            }
+            previous = rest.substr(lineBreak + 1);
+            const LineStart previousKind = StartOf(previous);
+            if (previousKind != LineStart::Blank && previousKind != LineStart::Comment) {
+                break;
+            }
+            previous = {};
+        } while (lineBreak != std::string_view::npos);
+        const bool goesOn = kind == LineStart::GoesOn || kind == LineStart::Block;
+        if (previous.empty() || (!goesOn && !EndsOpen(LastByteOf(previous)))) {
+            return false;
+        }
+        whole = true;
+    }
+}
 
 bool IsFileExtensionTopLevel(std::string_view label) noexcept {
     return Contains(FileExtensionTopLevels, label);

@@ -190,15 +190,17 @@ inline constexpr std::string_view FileStems[] = {"changelog", "copying",  "insta
                                                  "license",   "makefile", "readme"};
 
 /// Labels that, second to last before such an ending, make a name a file name
-/// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in); so does one digit.
+/// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in, foo.spec.in: the template
+/// of a package description); so does one digit.
 inline constexpr std::string_view FileLikeLabels[] = {
-    "ac",       "am",    "bat",      "c",        "cc",      "cfg",   "conf",      "config", "cpp",
-    "css",      "csv",   "default",  "desktop",  "dirs",    "docs",  "examples",  "gpg",    "gz",
-    "h",        "hh",    "hpp",      "html",     "in",      "ini",   "install",   "java",   "js",
-    "json",     "links", "local",    "manpages", "map",     "md",    "mk",        "pc",     "pl",
-    "pm",       "po",    "postinst", "postrm",   "preinst", "prerm", "py",        "rb",     "rs",
-    "service",  "sh",    "socket",   "sql",      "symbols", "tar",   "templates", "tex",    "timer",
-    "triggers", "ts",    "txt",      "xml",      "yaml",    "yml",   "zip"};
+    "ac",      "am",    "bat",     "c",       "cc",        "cfg",     "conf",     "config",
+    "cpp",     "css",   "csv",     "default", "desktop",   "dirs",    "docs",     "examples",
+    "gpg",     "gz",    "h",       "hh",      "hpp",       "html",    "in",       "ini",
+    "install", "java",  "js",      "json",    "links",     "local",   "manpages", "map",
+    "md",      "mk",    "pc",      "pl",      "pm",        "po",      "postinst", "postrm",
+    "preinst", "prerm", "py",      "rb",      "rs",        "service", "sh",       "socket",
+    "spec",    "sql",   "symbols", "tar",     "templates", "tex",     "timer",    "triggers",
+    "ts",      "txt",   "xml",     "yaml",    "yml",       "zip"};
 
 bool IsFileExtensionTopLevel(std::string_view label) noexcept;
 bool IsFileLikeLabel(std::string_view label) noexcept;
@@ -207,7 +209,7 @@ bool IsFileStem(std::string_view label) noexcept;
 /// What the text shows about a candidate host, weakest first.
 enum class Evidence : std::uint8_t {
     Code,   ///< a bare name that the text calls, assigns or compares: before '(' or '='
-    InCode, ///< a bare name in code: in a code span, or shortly after a name taken for code
+    InCode, ///< a bare name in code: in a code span, or on a line of code (see CodeLines)
     Bare,   ///< a name standing on its own
     Address ///< the host of a web address, or the name after '@'
 };
@@ -221,6 +223,13 @@ constexpr bool MayBeTakenForAFile(std::string_view ascii, bool address) noexcept
 /// Names of the object a method is called on, in code: a name that starts with one of
 /// them reads as code (self.name, this.host).
 inline constexpr std::string_view CodeReceivers[] = {"self", "this", "cls"};
+
+/// Whether a name starts with a receiver and a dot (self.name).
+constexpr bool StartsWithReceiver(std::string_view name) noexcept {
+    return std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [name](auto r) {
+        return name.size() > r.size() && name[r.size()] == '.' && name.starts_with(r);
+    });
+}
 
 /// What follows a word that ends at a blank: an assignment or a comparison ("os.name == 'nt'",
 /// "x.data = y") when the first byte after the blanks is '='. A host is seldom followed by
@@ -244,10 +253,38 @@ constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
                                                                   : WhatFollowsBlanks(bytes);
 }
 
-/// How far code reaches: a bare name whose word starts at most this many bytes after the
-/// start of a word with a dotted name called, assigned or taken for code is in code
-/// (Evidence::InCode). The README, --help and the man page give the figure.
-inline constexpr std::uint64_t CodeReach = 2048;
+// ---- Code lines ----------------------------------------------------------------------
+//
+// Where code is, by the text's structure: a line is code when it starts as a statement does
+// (a dotted name called, assigned or compared: "m.group(1)", "x.data = y"; a receiver,
+// "self.x"; or a keyword that only code starts a line with: "return", "import", "def"),
+// or when it goes on from a line of code: that line ends open (':', '{', '(', '[', ',', '\',
+// '=') or this one starts as code goes on (an assignment "name = ", a call "name(", a
+// closing bracket, or a keyword that opens a block: "if", "for", "else"). Blank lines and
+// comment lines ('#', "//") between them are passed over. A bare name on a line of code, or
+// in a code span, is in code (Evidence::InCode). So prose next to code stays prose: a host
+// after "obj.get()" in a sentence, on the line after a code sample, or in a comment among
+// code lines is read as a host. Nothing carries from one text into the next.
+
+/// Keywords that start a line of code wherever they start one.
+inline constexpr std::string_view StatementKeywords[] = {
+    "assert", "await",    "break",  "const", "continue", "def", "elif",
+    "except", "function", "import", "raise", "return",   "var", "yield"};
+
+/// Keywords that start a line of code where they go on from one: prose lines start with
+/// them too ("for the rest, see ...").
+inline constexpr std::string_view BlockKeywords[] = {"case", "catch", "class",  "do",   "else",
+                                                     "for",  "from",  "if",     "let",  "print",
+                                                     "try",  "while", "switch", "with", "until"};
+
+/// How far back the start of a word's line, and the lines of code before it, are looked
+/// for: a longer line reads as prose.
+inline constexpr std::size_t CodeLookBack = 1024;
+
+/// Whether a word stands on a line of code, from the bytes before it (at most CodeLookBack
+/// of them, ending right before the word). `fromTextStart`: they start at the start of the
+/// text, so their first line is whole.
+bool WordIsOnACodeLine(std::string_view before, bool fromTextStart) noexcept;
 
 /// What opens a code span in documentation: a bare name right after one is in code
 /// (Evidence::InCode): `url.host`, ``sphinx.search``, <code>url.host</code>.
@@ -265,6 +302,7 @@ static_assert(std::all_of(std::begin(CodeSpanOpeners), std::end(CodeSpanOpeners)
                                      IsWordEndByte(static_cast<std::uint8_t>(o.back()));
                           }),
               "an opener ends a word, and the collector keeps enough bytes to see it");
+static_assert(MaxCodeSpanOpenerBytes <= CodeLookBack);
 
 /// Endings that hosts have far more often than the names of code: in code, a bare name
 /// with another generic ending (entry.name, req.host, path.drive, x.data) reads as code.
@@ -288,25 +326,58 @@ constexpr bool LooksLikeAHostInCode(std::string_view ascii) noexcept {
                      ascii.substr(0, dot)) != std::end(HostLikeFirstLabels);
 }
 
+/// An ending that code never has: a country code (two letters) or an internationalised
+/// top-level domain (xn--, most of them countries': рф, 中国, ελ).
+constexpr bool IsCountryOrInternationalEnding(std::string_view label) noexcept {
+    return HasCountryCodeShape(label) || label.starts_with("xn--");
+}
+
+/// A name as found, with capitals, that reads as a name of code, not a host, where the text
+/// does not show it is a host: one with a label that starts with a small letter and holds a
+/// capital (myURL.host, tzCookieInfo.name, YYYYMMDDhhmmss.sZ), or one whose last label is
+/// capitalised under a label in small letters (a class in its package:
+/// java.security.Security). Hosts are written in one case, or capitalised (GitHub.com,
+/// Example.COM).
+constexpr bool ReadsAsAnIdentifier(std::string_view found) noexcept {
+    const auto isSmall = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    bool smallLabelBefore = false;
+    for (std::size_t start = 0; start <= found.size();) {
+        std::size_t end = found.find('.', start);
+        end = end == std::string_view::npos ? found.size() : end;
+        const std::string_view label = found.substr(start, end - start);
+        const bool capitals = std::any_of(label.begin(), label.end(), isCapital);
+        if (!label.empty() && isSmall(label[0]) && capitals) {
+            return true;
+        }
+        if (end == found.size()) {
+            return smallLabelBefore && !label.empty() && isCapital(label[0]) &&
+                   std::any_of(label.begin(), label.end(), isSmall);
+        }
+        smallLabelBefore = smallLabelBefore || (!label.empty() && !capitals);
+        start = end + 1;
+    }
+    return false;
+}
+
 /// A name (lowercase ASCII) that reads as code, not as a host, unless it is an address's or
 /// starts with "www.": one that starts with a receiver (self.name, this.id); one that the
 /// text calls, assigns or compares (m.group(1), self.name=x), or a bare one in code with a
-/// generic ending (entry.name), unless it ends in a country code (t.co(...) may well be a
-/// host, and so may news.gmane.io in code) or, in code, looks like a host all the same.
+/// generic ending (entry.name), unless it ends in a country code or an internationalised
+/// ending (t.co(...) may well be a host, and so may news.gmane.io in code) or, in code,
+/// looks like a host all the same.
 constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
     if (evidence == Evidence::Address || ascii.starts_with("www.")) {
         return false;
     }
-    if (std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [ascii](auto r) {
-            return ascii.size() > r.size() && ascii[r.size()] == '.' && ascii.starts_with(r);
-        })) {
+    if (StartsWithReceiver(ascii)) {
         return true;
     }
     if (evidence == Evidence::Bare) {
         return false;
     }
     const std::string_view ending = ascii.substr(ascii.rfind('.') + 1);
-    return !HasCountryCodeShape(ending) &&
+    return !IsCountryOrInternationalEnding(ending) &&
            (evidence == Evidence::Code ||
             (std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
                  std::end(CommonHostEndings) &&

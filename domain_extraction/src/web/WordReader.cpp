@@ -11,6 +11,12 @@ namespace {
 /// A run of name characters longer than this is no host (253 characters of up to 4 bytes).
 constexpr std::size_t MaxSegmentBytes = 1024;
 
+/// Bytes that a mail address's local part may hold besides letters, digits and dots
+/// (RFC 5322's atext).
+constexpr bool IsLocalPartMark(char c) noexcept {
+    return std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
+}
+
 constexpr char Lower(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
@@ -93,6 +99,9 @@ const char* WordReader::readPath(const char* p, const char* end) {
         if (b >= 0x80 || WordEnds[b]) {
             return p;
         }
+        if (pathOfLocalPart_ && endsLocalPart(*p)) {
+            return p + 1;
+        }
         if (pathOpener_ && opensAddressInPath(*p)) {
             return p + 1;
         }
@@ -103,6 +112,19 @@ const char* WordReader::readPath(const char* p, const char* end) {
         }
     }
     return p;
+}
+
+bool WordReader::endsLocalPart(char byte) {
+    if (byte == '@') {
+        pathOfLocalPart_ = false;
+        pathOpener_ = false;
+        context_ = Context::AfterAt;
+        return true;
+    }
+    if (!IsBareNameByte(static_cast<std::uint8_t>(byte)) && !IsLocalPartMark(byte)) {
+        pathOfLocalPart_ = false;
+    }
+    return false;
 }
 
 /// Reads a byte of a path after an opener; true when it ends "scheme://", which opens an
@@ -179,6 +201,8 @@ void WordReader::reset() {
     lastSegmentLength_ = 0;
     inGap_ = false;
     pathOpener_ = false;
+    localPart_ = true;
+    pathOfLocalPart_ = false;
     authorityHost_.clear();
     authorityHostSet_ = false;
     authorityPort_ = false;
@@ -314,8 +338,12 @@ void WordReader::dot() {
 
 void WordReader::punctuation(char c) {
     if (context_ == Context::Path) {
+        if (pathOfLocalPart_) {
+            endsLocalPart(c);
+        }
         return;
     }
+    localPart_ = localPart_ && IsLocalPartMark(c);
     if (!inGap_) {
         if (!segment_.empty()) {
             endSegment(c);
@@ -325,8 +353,10 @@ void WordReader::punctuation(char c) {
         gapPath_ = false;
         gapAt_ = false;
         gapOther_ = false;
+        gapHashes_ = true;
         gapLast_ = 0;
     }
+    gapHashes_ = gapHashes_ && c == '#';
     if (gapSize_ < gapStart_.size()) {
         gapStart_[gapSize_] = c;
     }
@@ -377,7 +407,9 @@ void WordReader::endGap() {
         openAuthority();
         return;
     }
-    if (gapPath_) {
+    // A '#' that starts a word comments out what follows, or tags it: no path.
+    if (gapPath_ && !(gapHashes_ && !segmentBefore_)) {
+        pathOfLocalPart_ = localPart_ && context_ == Context::Plain;
         context_ = Context::Path;
         return;
     }

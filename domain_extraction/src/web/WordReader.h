@@ -35,6 +35,9 @@ private:
     };
 
     const char* readPath(const char* p, const char* end);
+    /// Reads a byte of what may be a mail address's local part that went on into a path
+    /// ("a/b=c@host"); true when it is the '@' that ends the local part.
+    bool endsLocalPart(char byte);
     bool opensAddressInPath(char byte);
     void openAuthority();
     void defang(char byte);
@@ -75,13 +78,18 @@ private:
     char gapBeforeLast_ = 0;
     bool gapPath_ = false;
     bool gapAt_ = false;
-    bool gapOther_ = false; ///< punctuation other than ':' and '@'
+    bool gapOther_ = false;  ///< punctuation other than ':' and '@'
+    bool gapHashes_ = false; ///< only '#' since the last segment
     /// In a path, after an opener (see IsAddressOpenerInPath): the bytes since, while they
     /// may still spell "scheme://", and how much of "://" came.
     bool pathOpener_ = false;
     std::array<char, MaxSchemeBytes> pathScheme_{};
     std::size_t pathSchemeSize_ = 0;
     std::size_t pathSeparator_ = 0;
+    /// Every byte of the word so far may be a local part's (RFC 5322), and the word went
+    /// from a bare name into a path, not from an address: an '@' there ends a local part.
+    bool localPart_ = true;
+    bool pathOfLocalPart_ = false;
     std::string authorityHost_;
     bool authorityHostSet_ = false;
     bool authorityPort_ = false;
