@@ -65,12 +65,19 @@ well-known file (README.MSVC.md); it is listed where the text shows it is a host
 a web address, after @, or starting with www. (https://setup.py/).
 Code: a name starting with self., this. or cls. is taken for code; so is a bare
 name right before ( or =, also after blanks (m.group(1), os.name == 'nt'), unless it
-ends in a country code (t.co(...)); and so is, in a code span (`url.host`,
-<code>url.host</code>) or within 2048 bytes after a dotted name called or assigned,
-a bare name whose ending is none of com, net, org, edu, gov, mil, int, arpa or a
-country code (entry.name, req.host), unless it has three labels or more and starts
-like a host (irc., ftp., mail., ...). Never a name in an address or starting with
-www.
+ends in a country code or an internationalised ending (t.co(...)); and so is a bare
+name with a label that starts small and holds a capital, or a capitalised last label
+under a small one (myURL.host, java.security.Security). On a line of code, in a code
+span (`url.host`, <code>url.host</code>) or in a word after a dotted name it calls
+(os.rmdir(entry.name)), a bare name whose ending is none of com, net, org, edu, gov,
+mil, int, arpa, a country code or an internationalised ending is code too (entry.name,
+req.host), unless it has three labels or more and starts like a host (irc., ftp.,
+mail., ...). A line is code when it starts as a statement does (a dotted name called
+or assigned, self., return, import, def, ...) or goes on from a line of code (that
+line ends with : { ( [ , \ or =, or this one starts with an assignment, a call, a
+closing bracket, if, for, else, ...); blank and comment lines between are passed over.
+Prose beside code and comments stay prose; nothing carries from one FILE into the
+next. Never a name in an address or starting with www.
 )"
 #endif
     R"(
@@ -81,8 +88,9 @@ www.
     R"(      --web          list web names (see above)
       --registrable  list each host's registrable domain (www.example.co.uk gives
                      example.co.uk; kawasaki.jp, the parent of the list's
-                     *.kawasaki.jp, is its own) once, instead of the host;
-                     implies --web
+                     *.kawasaki.jp, is its own; github.io, a public
+                     suffix, is listed as it is) once, instead of the
+                     host; implies --web
       --ascii        list internationalised hosts in their xn-- form; implies --web
 )"
 #endif

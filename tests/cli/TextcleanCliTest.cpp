@@ -611,6 +611,10 @@ std::vector<WebCase> WebCases() {
          {"--ascii", "--registrable"},
          text,
          "example.com\nxn--mnchen-3ya.de\nexample.co.uk\nexample.org\n"},
+        {"PublicSuffixHostsAsTheyAre",
+         {"--registrable"},
+         "https://github.io/ co.uk a.b.github.io",
+         "github.io\nco.uk\nb.github.io\n"},
         {"Utf16",
          {"--web"},
          Utf16(u"(m\u00FCnchen.de) hxxps://evil[.]example.ru/", true),
@@ -641,6 +645,14 @@ TEST_F(CliTest, WebNamesAcrossBlocksAndFiles) {
     EXPECT_EQ(outcome.out,
               "across.example.org\nmail.example.net\nstdin.example.com\nb.example.de\n");
     EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(CliTest, NoLineOfCodeReachesIntoTheNextFile) {
+    // The first file ends on a line of code that ends open; the second starts in prose.
+    const std::string code = writeFile("code.py", "x.y = f(\n    a.info,\n");
+    const std::string prose = writeFile("prose.txt", "fmt.dev and gpg.fail\n");
+    EXPECT_EQ(RunTool({"--web", code, prose}).out, "fmt.dev\ngpg.fail\n");
+    EXPECT_EQ(RunTool({"--web", prose}).out, "fmt.dev\ngpg.fail\n");
 }
 
 /// The endings a document names in the parentheses after "extension": one word of

@@ -3,6 +3,8 @@
 #include "ExactBuffer.h"
 #include "KnownHost.h"
 #include "WebCollectorTesting.h"
+#include "domain_extraction/DomainCollector.h"
+#include "domain_extraction/EncodedText.h"
 
 #include <array>
 #include <cstdint>
@@ -307,6 +309,51 @@ TEST(WebNames, CodeLinesWherePiecesAreCutAndTextsEnd) {
     EXPECT_EQ(HostsOf("x.y = f(\nfmt.dev\n"), "");
 }
 
+// A file gives one list whether it is read raw (textclean-cli, the window's direct clean)
+// or decoded first, each byte that is no text shown as U+FFFD (the window's Open).
+TEST(WebNames, RawAndDecodedTextGiveOneList) {
+    const std::string utf16OddByte("\xff\xfe"
+                                   "a\0.\0e\0x\0a\0m\0p\0l\0e\0.\0d\0e\0 \0"
+                                   "b\0.\0d\0e\0X",
+                                   37);
+    const std::string utf16LoneSurrogate("\xff\xfe"
+                                         "c\0\x00\xdc.\0d\0e\0 \0d\0.\0d\0e\0",
+                                         24);
+    const struct {
+        std::string bytes;
+        std::string_view web;
+    } cases[] = {
+        {"bad\xc0\xafname.example.com ok.example.org", "ok.example.org\n"},
+        {"caf\xe9.example.fr x.example.de\xff y.example.it", "y.example.it\n"},
+        {"cut\xe2\x80 z.example.nl a\xe2\x80.example.be", "z.example.nl\n"},
+        {"\xef\xbf\xbdw.example.com w.example.com\xef\xbf\xbd", ""},
+        {utf16OddByte, "a.example.de\n"},
+        {utf16LoneSurrogate, "d.de\n"},
+    };
+    const auto raw = [](domain_extraction::Collector& collector, const std::string& bytes) {
+        domain_extraction::EncodedFeed feed(collector);
+        for (std::size_t at = 0; at < bytes.size(); at += 3) {
+            feed.feed(std::string_view(bytes).substr(at, 3));
+        }
+        feed.finish(false);
+        return std::string(collector.joined());
+    };
+    const auto decoded = [](domain_extraction::Collector& collector, const std::string& bytes) {
+        collector.feedUtf8(domain_extraction::DecodeToUtf8(bytes));
+        collector.endToken();
+        return std::string(collector.joined());
+    };
+    for (const auto& c : cases) {
+        WebNameCollector webRaw;
+        WebNameCollector webDecoded;
+        EXPECT_EQ(raw(webRaw, c.bytes), c.web) << c.bytes;
+        EXPECT_EQ(decoded(webDecoded, c.bytes), c.web) << c.bytes;
+        domain_extraction::DomainCollector exactRaw;
+        domain_extraction::DomainCollector exactDecoded;
+        EXPECT_EQ(raw(exactRaw, c.bytes), decoded(exactDecoded, c.bytes)) << c.bytes;
+    }
+}
+
 struct OptionCase {
     const char* name;
     std::string_view text;
@@ -331,13 +378,17 @@ const OptionCase kOptions[] = {
      "a.b.example.co.uk www.example.co.uk example.com mail.example.com",
      {true, false},
      "example.co.uk\nexample.com\n"},
-    {"RegistrableOfAPublicSuffixIsNothing", "co.uk https://github.io/", {true, false}, ""},
+    {"PublicSuffixIsItsOwnRegistrable",
+     "co.uk https://github.io/ a.github.io",
+     {true, false},
+     "co.uk\ngithub.io\na.github.io\n"},
     // The list's own algorithm: a wildcard rule's parent is its own registrable domain, the
-    // names the wildcard matches are public suffixes, and its exceptions are registrable.
+    // names the wildcard matches are public suffixes (listed as they are), and its
+    // exceptions are registrable.
     {"RegistrableUnderAWildcardRule",
      "kawasaki.jp www.kawasaki.jp a.b.kawasaki.jp city.kawasaki.jp x.city.kawasaki.jp",
      {true, false},
-     "kawasaki.jp\na.b.kawasaki.jp\ncity.kawasaki.jp\n"},
+     "kawasaki.jp\nwww.kawasaki.jp\na.b.kawasaki.jp\ncity.kawasaki.jp\n"},
     {"RegistrablePrivateSection", "a.project.github.io", {true, false}, "project.github.io\n"},
     {"RegistrableUnicode",
      "www.bücher.example.de www.пример.рф",

@@ -11,7 +11,8 @@ struct WebCollectorTesting;
 /// How a WebNameCollector lists the hosts it finds.
 struct WebNameOptions {
     /// Each host reduced to its registrable domain (a.b.example.co.uk gives example.co.uk);
-    /// a host that is itself a public suffix has none and is left out.
+    /// a host that is itself a public suffix (github.io) has none above it and is listed as
+    /// it is.
     bool registrableOnly = false;
     /// Internationalised names in their ASCII (xn--) form instead of Unicode (NFC).
     bool ascii = false;
@@ -37,10 +38,14 @@ struct WebNameOptions {
 /// (readme.md), its second-to-last label is a file extension or a digit (config.h.in) or
 /// its first label names a well-known file (README.MSVC.md). A name starting with "self.",
 /// "this." or "cls." is taken for code; so is a bare name right before '(' or '=' (also
-/// after blanks) unless it ends in a country code, and, in a code span or within 2048 bytes
-/// after a dotted name called or assigned, a bare name with a generic ending other than
-/// com, net, org, edu, gov, mil, int and arpa (entry.name) unless it starts like a host
-/// (irc.libera.chat); never one in an address or starting with "www.".
+/// after blanks) unless it ends in a country code or an internationalised ending, and a
+/// bare name with a label that starts small and holds a capital, or a capitalised last
+/// label under a small one (myURL.host, java.security.Security). On a line of code (one
+/// that starts as a statement, or goes on from a line of code), in a code span, or in a
+/// word after a dotted name it calls, a bare name with a generic ending other than com,
+/// net, org, edu, gov, mil, int and arpa (entry.name) is code too unless it starts like a
+/// host (irc.libera.chat); never one in an address or starting with "www.". endToken()
+/// ends a text: no line of code reaches into the next.
 ///
 /// Memory grows with the number of distinct hosts and candidate endings only.
 class WebNameCollector : public Collector {

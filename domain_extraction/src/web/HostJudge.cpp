@@ -241,9 +241,11 @@ void HostJudge::keep(std::string_view ascii, std::string_view unicode,
     }
     if (options_.registrableOnly) {
         scratch_.assign(ascii);
+        // A host that is a public suffix itself (github.io, co.uk) has no registrable domain
+        // above it: it stands for itself, as --web lists it.
         const char* registrable = registrableDomain();
         if (registrable == nullptr) {
-            return;
+            registrable = scratch_.c_str();
         }
         // The same number of labels, from the end, in the form shown.
         const std::size_t labels = static_cast<std::size_t>(

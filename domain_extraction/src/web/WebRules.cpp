@@ -159,6 +159,9 @@ bool IsFileStem(std::string_view label) noexcept {
 }
 
 CodePointKind ClassifyCodePoint(char32_t c) noexcept {
+    if (c == ReplacementCharacter) {
+        return CodePointKind::Name; // it spoils the name it sits in, as an invalid byte does
+    }
     if (IsFullStop(c)) {
         return CodePointKind::Dot;
     }

@@ -389,11 +389,16 @@ constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
 /// How a non-ASCII character reads between names.
 enum class CodePointKind { Name, Dot, Space, Punctuation };
 
+/// U+FFFD, which a text decoded stands for bytes that were no text with: read as such bytes
+/// are, part of a name that it spoils, so that a file gives one list read raw or decoded.
+inline constexpr char32_t ReplacementCharacter = U'\uFFFD';
+
 /// Full stops read as dots; white space (and the zero-width space and the byte order
-/// mark) ends a word; punctuation, symbols, unassigned code points, the soft hyphen and the
-/// bidirectional controls read as punctuation: none of them can be part of a host, and
-/// text sets them right beside one. The rest may be part of a name. The classes are
-/// libunistring's (Unicode 14.0 in Debian 12's libunistring 1.0).
+/// mark) ends a word; the replacement character is part of a name (see above); punctuation,
+/// symbols, unassigned code points, the soft hyphen and the bidirectional controls read as
+/// punctuation: none of them can be part of a host, and text sets them right beside one. The rest
+/// may be part of a name. The classes are libunistring's (Unicode 14.0 in Debian 12's
+/// libunistring 1.0).
 CodePointKind ClassifyCodePoint(char32_t c) noexcept;
 
 // ---- The scanner's rules -------------------------------------------------------------
