@@ -1,7 +1,8 @@
 // Measures the web-names mode on labelled text: real hosts, taken from the web and mail
 // addresses in the files given (licence notes, change logs), are set into the forms text
 // gives them (addresses, mail, brackets, punctuation, paths, defanged, upper case) among
-// names that are not hosts (file names, versions, paths, addresses of machines); prints
+// names that are not hosts (file names, versions, paths, addresses of machines, fragments
+// of code); prints
 // precision, recall and whether the hosts found come in first-seen order.
 //
 //   web-names-quality [--seed N] [--items N] [--keep DIR] FILE...
@@ -151,41 +152,15 @@ std::string InContext(const std::string& host, std::size_t form) {
 }
 constexpr std::size_t Forms = 17;
 
-constexpr std::string_view NotHosts[] = {"readme.md",
-                                         "setup.py",
-                                         "build.sh",
-                                         "video.mov",
-                                         "main.rs",
-                                         "tool.pl",
-                                         "config.h.in",
-                                         "Makefile.am",
-                                         "configure.ac",
-                                         "meson.build",
-                                         "1.2.3",
-                                         "v2.0.1",
-                                         "10.0.0.1",
-                                         "192.168.1.254",
-                                         "e.g.",
-                                         "i.e.",
-                                         "foo.h",
-                                         "general.h",
-                                         "libfoo.so.1",
-                                         "archive.tar.gz",
-                                         "src/main.rs",
-                                         "C:\\dir\\file.com",
-                                         "debian/control.",
-                                         "/usr/share/x.org",
-                                         "version-4.2",
-                                         "data.zip",
-                                         "notes.txt",
-                                         "index.html",
-                                         "foo_bar.net",
-                                         "a..b.com",
-                                         "localhost",
-                                         "user@localhost",
-                                         "pkg.desktop.in",
-                                         "bundle.js.map",
-                                         "Closes: #12345."};
+constexpr std::string_view NotHosts[] = {
+    "readme.md", "setup.py", "build.sh", "video.mov", "main.rs", "tool.pl", "config.h.in",
+    "Makefile.am", "configure.ac", "meson.build", "1.2.3", "v2.0.1", "10.0.0.1", "192.168.1.254",
+    "e.g.", "i.e.", "foo.h", "general.h", "libfoo.so.1", "archive.tar.gz", "src/main.rs",
+    "C:\\dir\\file.com", "debian/control.", "/usr/share/x.org", "version-4.2", "data.zip",
+    "notes.txt", "index.html", "foo_bar.net", "a..b.com", "localhost", "user@localhost",
+    "pkg.desktop.in", "bundle.js.map", "Closes: #12345.",
+    // Code in prose: the hosts beside it stay hosts.
+    "obj.get()", "x = a.b", "m.group(1)", "os.path.join(a, b)", "self.name"};
 
 constexpr std::string_view Words[] = {"the", "fixed",   "upstream", "release", "and",  "see",
                                       "New", "package", "with",     "patch",   "from", "for"};

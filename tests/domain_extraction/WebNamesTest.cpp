@@ -249,8 +249,8 @@ const Case kCode[] = {
      "`example.com` <code>example.de</code> `www.site.name` (host.info)",
      "example.com\nexample.de\nwww.site.name\nhost.info\n"},
     // A call makes code whatever became of the name called, listed before or not.
-    {"CallOfANameListedBefore", "entry.name and x.co;\nentry.name(1) x.co(2) x.data y.info",
-     "entry.name\nx.co\n"},
+    {"CallOfANameListedBefore",
+     "entry.name and x.co;\nz.w = entry.name(1) + x.co(2) + x.data + y.info", "entry.name\nx.co\n"},
     {"GenericEndingsNearCode",
      "m.group(1)\nname = entry.name\nif req.host and example.org or t.co:\n  www.a.name x.info "
      "irc.libera.chat a.libera.chat",
@@ -268,8 +268,10 @@ INSTANTIATE_TEST_SUITE_P(Code, WebNamesCase, ::testing::ValuesIn(kCode), CaseNam
 // Code is where the text's lines show it: a line that starts as a statement, or goes on
 // from a line of code. Prose beside code stays prose.
 const Case kCodeLines[] = {
-    {"ProseAfterACallInASentence", "Call obj.get() and see fmt.dev or gpg.fail, x = a.b too.",
-     "fmt.dev\ngpg.fail\n"},
+    {"ProseAfterACallInASentence",
+     "Call obj.get() and see fmt.dev or gpg.fail, x = a.b too.\nobj.get() and see a.dev\n"
+     "m.group(1) b.dev\nm.group(1,\n  c.dev) + d.dev\nobj.get() and see it:\n  e.dev\n",
+     "fmt.dev\ngpg.fail\na.dev\nb.dev\ne.dev\n"},
     {"ProseAfterACodeSample",
      "    y.z = os.path.join(a, b)\n\nSee cachebleed.info and travis-ci.community.",
      "cachebleed.info\ntravis-ci.community\n"},
@@ -278,8 +280,9 @@ const Case kCodeLines[] = {
     {"LineThatEndsOpen", "x.y = f(a,\n      b.info,\n\n      c.info)\nd.info", "d.info\n"},
     {"CommentAmongCode", "x.y = 1\n# mirror at fmt.dev\n// and gpg.fail\nz = w.info",
      "fmt.dev\ngpg.fail\n"},
-    {"ProseLineStartingWithAKeyword", "for the rest, see fmt.dev\nif in doubt: gpg.fail",
-     "fmt.dev\ngpg.fail\n"},
+    {"ProseLineStartingWithAKeyword",
+     "for the rest, see fmt.dev\nif in doubt: gpg.fail\nfor (a few) see a.dev\nif (x) {\n  b.dev",
+     "fmt.dev\ngpg.fail\na.dev\n"},
     {"InternationalEndingsAreNoCode",
      "y.z = os.path.join(a, b)\nq = пример.рф example.中国 example.ελ example.xn--p1ai\n"
      "`例子.公司` 例子.рф(1) p.xn--p1ai(2)",

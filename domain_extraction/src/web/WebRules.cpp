@@ -36,7 +36,42 @@ enum class LineStart : std::uint8_t {
     Block      ///< with a keyword that opens a block: code where it goes on from code, or opens one
 };
 
-LineStart StartOf(std::string_view line) noexcept {
+/// Whether the rest of a line after a call's name, `after`, is all the call's statement:
+/// the call and what goes on from it, an operator, a ';' or '{' ("x.y(1) + 2;"), not words
+/// after it ("obj.get() and see"). `partial`: the line is seen only up to a word on it, which
+/// must be part of the statement: inside the brackets, or after an operator ("x.y(1) + ").
+bool CallMakesTheLine(std::string_view after, bool partial) noexcept {
+    constexpr std::string_view GoesOn = ".+-*/%<>=!&|?:,;{^~";
+    int depth = 0;
+    std::size_t closed = 0;
+    for (std::size_t at = 0; at < after.size(); ++at) {
+        const char c = after[at];
+        if (c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ')' || c == ']' || c == '}') && --depth == 0) {
+            closed = at + 1;
+        }
+    }
+    if (depth > 0) {
+        return true;
+    }
+    std::size_t first = closed;
+    while (first < after.size() && IsBlank(after[first])) {
+        ++first;
+    }
+    if (!partial) {
+        return first == after.size() || GoesOn.find(after[first]) != std::string_view::npos;
+    }
+    std::size_t last = after.size();
+    while (last > closed && IsBlank(after[last - 1])) {
+        --last;
+    }
+    return last > closed && GoesOn.find(after[last - 1]) != std::string_view::npos;
+}
+
+/// How a line starts; `partial`: the line is seen only up to a word on it, so a call that
+/// starts it reaches that word only where the word is part of the call's statement.
+LineStart StartOf(std::string_view line, bool partial = false) noexcept {
     std::size_t i = 0;
     while (i < line.size() && IsBlank(line[i])) {
         ++i;
@@ -61,28 +96,32 @@ LineStart StartOf(std::string_view line) noexcept {
         return LineStart::Prose;
     }
     const bool called = !after.empty() && after[0] == '(';
+    if (called && !CallMakesTheLine(after, partial)) {
+        return LineStart::Prose;
+    }
     const bool assigned =
         !after.empty() && IsBlank(after[0]) && WhatFollowsBlanks(after) == AfterWord::Assignment;
     const bool keywordEnds =
         after.empty() || IsBlank(after[0]) || after[0] == '(' || after[0] == ':' || after[0] == ';';
     if ((name.find('.') != std::string_view::npos &&
          (called || assigned || after.starts_with("="))) ||
-        StartsWithReceiver(name) || (keywordEnds && Contains(StatementKeywords, name))) {
+        (keywordEnds && Contains(StatementKeywords, name))) {
         return LineStart::Statement;
     }
     if (keywordEnds && Contains(BlockKeywords, name)) {
         // A block keyword and a call, or a condition in brackets, on one line:
         // "if not isinstance(x, (", "if ( elem.id".
-        const std::size_t bracket = after.find_first_not_of(" \t");
-        if (bracket != std::string_view::npos && after[bracket] == '(') {
-            return LineStart::Statement;
-        }
-        for (std::size_t at = 1; at < after.size(); ++at) {
-            if (after[at] == '(' && IsIdentifierByte(after[at - 1])) {
-                return LineStart::Statement;
+        std::size_t bracket = after.find_first_not_of(" \t");
+        if (bracket == std::string_view::npos || after[bracket] != '(') {
+            bracket = 1;
+            while (bracket < after.size() &&
+                   !(after[bracket] == '(' && IsIdentifierByte(after[bracket - 1]))) {
+                ++bracket;
             }
         }
-        return LineStart::Block;
+        return bracket < after.size() && CallMakesTheLine(after.substr(bracket), partial)
+                   ? LineStart::Statement
+                   : LineStart::Block;
     }
     if (called || assigned || after.starts_with("=")) {
         return LineStart::GoesOn;
@@ -99,6 +138,23 @@ char LastByteOf(std::string_view line) noexcept {
     return line[end - 1];
 }
 
+/// Whether a line that starts with a block keyword opens a block: it ends with ':' or '{',
+/// and is short, as a block's head is ("for entry in entries:"): at most MaxBlockHeadWords
+/// words. Prose that starts with such a word and ends with ':' is longer.
+bool OpensABlock(std::string_view line) noexcept {
+    constexpr std::size_t MaxBlockHeadWords = 8;
+    const char last = LastByteOf(line);
+    std::size_t words = 0;
+    bool inWord = false;
+    for (const char c : line) {
+        if (!IsBlank(c) && !inWord) {
+            ++words;
+        }
+        inWord = !IsBlank(c);
+    }
+    return (last == ':' || last == '{') && words <= MaxBlockHeadWords;
+}
+
 } // namespace
 
 bool WordIsOnACodeLine(std::string_view before, bool fromTextStart) noexcept {
@@ -112,11 +168,10 @@ bool WordIsOnACodeLine(std::string_view before, bool fromTextStart) noexcept {
             return false; // the line starts before the bytes looked at: a long one
         }
         const std::string_view line = rest.substr(lineBreak + 1); // npos + 1 is 0
-        const LineStart kind = StartOf(line);
-        // "if x:", "else {": a block keyword on a line that opens a block.
+        const LineStart kind = StartOf(line, !whole);
+        // "if x:", "else {": a block keyword on a short line that opens a block.
         if (kind == LineStart::Statement ||
-            (whole && kind == LineStart::Block &&
-             (LastByteOf(line) == ':' || LastByteOf(line) == '{'))) {
+            (whole && kind == LineStart::Block && OpensABlock(line))) {
             return true;
         }
         if (kind == LineStart::Comment || lineBreak == std::string_view::npos) {

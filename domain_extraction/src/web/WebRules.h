@@ -256,8 +256,9 @@ constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
 // ---- Code lines ----------------------------------------------------------------------
 //
 // Where code is, by the text's structure: a line is code when it starts as a statement does
-// (a dotted name called, assigned or compared: "m.group(1)", "x.data = y"; a receiver,
-// "self.x"; or a keyword that only code starts a line with: "return", "import", "def"),
+// (a dotted name called, assigned or compared: "m.group(1)", "x.data = y", and no words
+// after the call: "obj.get() and see" is prose; or a keyword that only code starts a line
+// with: "return", "import", "def"),
 // or when it goes on from a line of code: that line ends open (':', '{', '(', '[', ',', '\',
 // '=') or this one starts as code goes on (an assignment "name = ", a call "name(", a
 // closing bracket, or a keyword that opens a block: "if", "for", "else"). Blank lines and
