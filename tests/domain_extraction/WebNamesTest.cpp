@@ -288,7 +288,8 @@ const Case kCodeLines[] = {
      "`例子.公司` 例子.рф(1) p.xn--p1ai(2)",
      "пример.рф\nexample.中国\nexample.ελ\nexample.рф\n例子.公司\n例子.рф\np.рф\n"},
     {"IdentifiersWithCapitals",
-     "workforcePoolInstalledApp.appMetadata.name YYYYMMDDhhmmss.sZ GitHub.com "
+     "workforcePoolInstalledApp.appMetadata.name YYYYMMDDhhmmss.sZ Example.Group.id "
+     "java.security.Security GitHub.com "
      "www.SourceForge.net Example.COM https://mixed.exampleHost.org/ me@x.myHost.de",
      "github.com\nwww.sourceforge.net\nexample.com\nmixed.examplehost.org\nx.myhost.de\n"},
 };

@@ -335,27 +335,36 @@ constexpr bool IsCountryOrInternationalEnding(std::string_view label) noexcept {
 
 /// A name as found, with capitals, that reads as a name of code, not a host, where the text
 /// does not show it is a host: one with a label that starts with a small letter and holds a
-/// capital (myURL.host, tzCookieInfo.name, YYYYMMDDhhmmss.sZ), or one whose last label is
+/// capital (myURL.host, tzCookieInfo.name, YYYYMMDDhhmmss.sZ); one whose last label is
 /// capitalised under a label in small letters (a class in its package:
-/// java.security.Security). Hosts are written in one case, or capitalised (GitHub.com,
-/// Example.COM).
+/// java.security.Security); or one of three labels or more, each capitalised but the last,
+/// in small letters (a member of a class: Example.Group.id). Hosts are written in one case,
+/// or capitalised (GitHub.com, Example.COM, Example.Org).
 constexpr bool ReadsAsAnIdentifier(std::string_view found) noexcept {
     const auto isSmall = [](char c) { return c >= 'a' && c <= 'z'; };
     const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
     bool smallLabelBefore = false;
+    bool allCapitalised = true; ///< every label so far starts with a capital, then small letters
+    std::size_t labels = 0;
     for (std::size_t start = 0; start <= found.size();) {
         std::size_t end = found.find('.', start);
         end = end == std::string_view::npos ? found.size() : end;
         const std::string_view label = found.substr(start, end - start);
+        ++labels;
         const bool capitals = std::any_of(label.begin(), label.end(), isCapital);
         if (!label.empty() && isSmall(label[0]) && capitals) {
             return true;
         }
         if (end == found.size()) {
-            return smallLabelBefore && !label.empty() && isCapital(label[0]) &&
-                   std::any_of(label.begin(), label.end(), isSmall);
+            const bool smallOnly =
+                !label.empty() && std::all_of(label.begin(), label.end(), isSmall);
+            return (smallLabelBefore && !label.empty() && isCapital(label[0]) &&
+                    std::any_of(label.begin(), label.end(), isSmall)) ||
+                   (labels >= 3 && allCapitalised && smallOnly);
         }
         smallLabelBefore = smallLabelBefore || (!label.empty() && !capitals);
+        allCapitalised = allCapitalised && !label.empty() && isCapital(label[0]) &&
+                         std::none_of(label.begin() + 1, label.end(), isCapital);
         start = end + 1;
     }
     return false;
