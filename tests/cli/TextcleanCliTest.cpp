@@ -20,6 +20,7 @@
 #include <new>
 #include <ostream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -686,9 +687,10 @@ std::vector<std::string> FileLikeEndingsNamed(std::string_view text) {
     return endings;
 }
 
-TEST_F(CliTest, FileLikeEndingsNamedInTheDocumentsAreThoseOfTheRule) {
-    std::vector<std::pair<std::string, std::string>> documents = {
-        {"--help", RunTool({"--help"}).out}};
+/// The documents that tell the web-names rules, by name: --help, the README, the man page
+/// and the library's header.
+std::vector<std::pair<std::string, std::string>> RuleDocuments(const std::string& help) {
+    std::vector<std::pair<std::string, std::string>> documents = {{"--help", help}};
     for (const char* path : {"README.md", "packaging/linux/textclean-cli.1",
                              "domain_extraction/include/domain_extraction/WebNames.h"}) {
         std::ifstream file(std::string(TEXTCLEAN_SOURCE_DIR) + "/" + path, std::ios::binary);
@@ -696,6 +698,78 @@ TEST_F(CliTest, FileLikeEndingsNamedInTheDocumentsAreThoseOfTheRule) {
         text << file.rdbuf();
         documents.emplace_back(path, text.str());
     }
+    return documents;
+}
+
+/// The words of lowercase letters in `part`, in order, less "a", "and", "or" and the man
+/// page's markup ("B", "BR" are not lowercase).
+std::vector<std::string> WordsIn(std::string_view part) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < part.size();) {
+        const std::size_t start = part.find_first_of("abcdefghijklmnopqrstuvwxyz", at);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t stop =
+            std::min(part.find_first_not_of("abcdefghijklmnopqrstuvwxyz", start), part.size());
+        std::string word(part.substr(start, stop - start));
+        if (word != "a" && word != "and" && word != "or") {
+            words.push_back(std::move(word));
+        }
+        at = stop;
+    }
+    return words;
+}
+
+TEST_F(CliTest, CodeRulesInTheDocumentsAreThoseOfTheRule) {
+    namespace rules = domain_extraction::detail;
+    const std::set<std::string> common(std::begin(rules::CommonHostEndings),
+                                       std::end(rules::CommonHostEndings));
+    std::set<std::string> keywords(std::begin(rules::StatementKeywords),
+                                   std::end(rules::StatementKeywords));
+    keywords.insert(std::begin(rules::BlockKeywords), std::end(rules::BlockKeywords));
+    for (const auto& [name, text] : RuleDocuments(RunTool({"--help"}).out)) {
+        // The generic endings that stay hosts in code, all of them.
+        std::size_t at = text.find("none of ");
+        at = at != std::string::npos ? at : text.find("other than com");
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::size_t from = text.find("com", at);
+        const std::vector<std::string> words =
+            WordsIn(std::string_view(text).substr(from, text.find("(", from) - from));
+        const std::set<std::string> named(words.begin(),
+                                          std::find(words.begin(), words.end(), "country"));
+        EXPECT_EQ(named, common) << name;
+        for (const char* receiver : {"self.", "this.", "cls."}) {
+            EXPECT_NE(text.find(receiver), std::string::npos) << name << " lacks " << receiver;
+        }
+        // Host-like first labels and keywords, where a document names some of them.
+        std::size_t first = text.find("irc., ");
+        first = first != std::string::npos ? first : text.find("`irc.`");
+        if (first != std::string::npos) {
+            const std::size_t end = text.find_first_of(":)", first);
+            for (const std::string& label :
+                 WordsIn(std::string_view(text).substr(first, end - first))) {
+                EXPECT_NE(std::find(std::begin(rules::HostLikeFirstLabels),
+                                    std::end(rules::HostLikeFirstLabels), label),
+                          std::end(rules::HostLikeFirstLabels))
+                    << name << " names " << label;
+            }
+        }
+        for (std::size_t such = text.find("keyword such as"); such != std::string::npos;
+             such = text.find("keyword such as", such + 1)) {
+            // The three that follow.
+            const std::vector<std::string> next =
+                WordsIn(std::string_view(text).substr(such + 15, 60));
+            ASSERT_GE(next.size(), 3u) << name;
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(keywords.count(next[i]), 1u) << name << " names " << next[i];
+            }
+        }
+    }
+}
+
+TEST_F(CliTest, FileLikeEndingsNamedInTheDocumentsAreThoseOfTheRule) {
+    const auto documents = RuleDocuments(RunTool({"--help"}).out);
     const auto& rule = domain_extraction::detail::FileExtensionTopLevels;
     for (const auto& [name, text] : documents) {
         const std::vector<std::string> endings = FileLikeEndingsNamed(text);
