@@ -381,6 +381,12 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         if (suffix == Unknown || !IsHostForm(name)) {
             return Rejected;
         }
+    } else if (encoded && ascii && !generalPathOnly_ && plainIdn_.toUnicode(name, plainUnicode_)) {
+        unicodeForm = plainUnicode_;
+        suffix = ending(name);
+        if (suffix == Unknown || !IsHostForm(name)) {
+            return Rejected;
+        }
     } else if (!encoded && !generalPathOnly_ &&
                plainIdn_.toAscii(name, plainAscii_, plainUnicode_)) {
         asciiForm = plainAscii_;
