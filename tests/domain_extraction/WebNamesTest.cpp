@@ -568,6 +568,44 @@ TEST(WebNames, FastPathsAgreeWithTheGeneralPaths) {
     }
 }
 
+TEST(WebNames, BytesThatAreNoUtf8AgreeWithTheGeneralPaths) {
+    // A byte that is no UTF-8 spoils the name it sits in, by every path: stray, cut short,
+    // overlong and surrogate sequences beside plain, internationalised and xn-- names, and
+    // runs of random bytes.
+    const std::string_view parts[] = {"caf\xC3.com",
+                                      "\xFF.example.de",
+                                      "a.b\xE2\x80.de",
+                                      "xn--mnchen-3ya.\x80"
+                                      "de",
+                                      "m\xC3\xBC.de",
+                                      "\xC0\xAE.example",
+                                      "\xED\xA0\x80.de",
+                                      "example.com",
+                                      "\xE2\x80\xA6",
+                                      "\xC2\xAD",
+                                      "\xF0\x9F\x98.org",
+                                      "\xD0\xBF\xD1\x80.\xD1\x80\xD1",
+                                      "https://\xE4.de/",
+                                      "me@x\xF5.com",
+                                      "\xE3\x80\x82"};
+    const std::string_view gaps[] = {" ", "\n", ".", "", "\xE2\x80\x98"};
+    std::mt19937 random(29);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (std::size_t i = 0, count = 1 + random() % 30; i < count; ++i) {
+            if (random() % 4 == 0) {
+                for (std::size_t n = random() % 12; n > 0; --n) {
+                    text += static_cast<char>(random() % 3 == 0 ? '.' : random() % 256);
+                }
+            } else {
+                text += parts[random() % std::size(parts)];
+            }
+            text += gaps[random() % std::size(gaps)];
+        }
+        EXPECT_EQ(HostsByGeneralPaths(std::string_view(text)), HostsOf(text)) << text;
+    }
+}
+
 TEST(WebNames, AsciiShortcutAgreesWithTheLibrary) {
     // Names in a web address, where no file-name rule applies: listed exactly when the
     // libraries accept them.

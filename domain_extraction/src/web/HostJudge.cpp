@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <tuple>
+#include <unistr.h>
 
 namespace domain_extraction::detail {
 namespace {
@@ -59,6 +60,10 @@ std::uint64_t LabelKey(std::string_view label) noexcept {
         key = key << 8 | static_cast<unsigned char>(label[i]);
     }
     return key;
+}
+
+bool IsUtf8(std::string_view bytes) noexcept {
+    return u8_check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) == nullptr;
 }
 
 } // namespace
@@ -381,6 +386,9 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidenc
         if (suffix == Unknown || !IsHostForm(name)) {
             return Rejected;
         }
+    } else if (!ascii && !generalPathOnly_ && !IsUtf8(name)) {
+        // libidn2 refuses it: 2x less CPU on random bytes, whose words filled its cache.
+        return Rejected;
     } else if (encoded && ascii && !generalPathOnly_ && plainIdn_.toUnicode(name, plainUnicode_)) {
         unicodeForm = plainUnicode_;
         suffix = ending(name);
