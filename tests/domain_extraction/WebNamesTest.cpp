@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utf8.h>
 #include <vector>
 
@@ -566,6 +567,39 @@ TEST(WebNames, FastPathsAgreeWithTheGeneralPaths) {
                 << "UTF-16: " << text;
         }
     }
+}
+
+TEST(WebNames, LongTextsAgreeWithTheGeneralPaths) {
+    // Thousands of candidates, recurring near and far and on stronger evidence later, as
+    // the judge's table of recent candidates grows; endings of every length.
+    std::string text;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string n = std::to_string(i % 997);
+        text += "host" + n + ".example.com ";
+        text += "readme" + std::to_string(i % 61) + ".md ";
+        text += i % 3 == 0 ? "x.name(" : "x.name ";
+        text += "https://x.name/ ";
+        text += "a" + std::to_string(i % 89) + ".technology b" + n + ".international ";
+        text += "c" + std::to_string(i % 7) + ".qqqqqqqqq m\xC3\xBC" + n + ".de\n";
+    }
+    EXPECT_EQ(HostsByGeneralPaths(std::string_view(text)), HostsOf(text));
+}
+
+TEST(WebNames, CollectorsOnTwoThreadsListTheSame) {
+    // The judges share what depends on the suffix list and the libraries alone.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "h" + std::to_string(i) + ".example.de x" + std::to_string(i % 300) + ".q" +
+                std::to_string(i % 40) + " \xD5\xA1" + std::to_string(i) + ".\xD5\xA2.am ";
+    }
+    std::string first;
+    std::string second;
+    std::thread other([&] { first = HostsOf(text); });
+    second = HostsOf(text);
+    other.join();
+    const std::string expected = HostsOf(text);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
 }
 
 TEST(WebNames, BytesThatAreNoUtf8AgreeWithTheGeneralPaths) {

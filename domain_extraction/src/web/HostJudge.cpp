@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -136,15 +137,26 @@ HostJudge::TopLevel HostJudge::judgeTopLevel(std::string_view label) {
 }
 
 HostJudge::TopLevel HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
+    // One table for all judges, as the verdicts depend on the suffix list alone: a new judge
+    // zeroes none. A slot holds the key with the verdict in the top bits of its first two
+    // bytes, which an ASCII label leaves free, so that one atomic word keeps the two together.
+    constexpr std::uint64_t VerdictBits = 0x8080;
+    static std::array<std::atomic<std::uint64_t>, ShortTopLevelSlots> slots;
+    if ((key & 0x8080808080808080ull) != 0) {
+        return judgeTopLevel(label);
+    }
     // Fibonacci hashing: the top bits of the product mix all of the key's bytes.
     constexpr unsigned SlotBits = std::countr_zero(ShortTopLevelSlots);
-    ShortTopLevelSlot& slot =
-        shortTopLevels_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
-    if (slot.key != key) {
-        slot.verdict = judgeTopLevel(label);
-        slot.key = key;
+    std::atomic<std::uint64_t>& slot =
+        slots[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
+    const std::uint64_t held = slot.load(std::memory_order_relaxed);
+    if ((held & ~VerdictBits) == key) { // never for an empty slot: a key is not 0
+        return static_cast<TopLevel>((held >> 7 & 1u) | (held >> 14 & 2u));
     }
-    return slot.verdict;
+    const TopLevel verdict = judgeTopLevel(label);
+    slot.store(key | std::uint64_t{verdict & 1u} << 7 | std::uint64_t{verdict & 2u} << 14,
+               std::memory_order_relaxed);
+    return verdict;
 }
 
 HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
@@ -153,6 +165,9 @@ HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
     }
     if (label.size() > std::tuple_size_v<decltype(TopLevelSlot::label)>) {
         return judgeTopLevel(label);
+    }
+    if (!topLevels_) {
+        topLevels_ = std::make_unique<TopLevelSlot[]>(TopLevelSlots);
     }
     const std::uint64_t hash = NameSet::Hash(label.data(), label.size());
     TopLevelSlot& slot = topLevels_[(hash >> 20) & (TopLevelSlots - 1)];
@@ -313,7 +328,7 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         return;
     }
     const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
-    Recent& recent = recent_[hash & (RecentSlots - 1)];
+    Recent& recent = recent_[hash & recentMask_];
     const auto outcomeOf = [](std::uint8_t bits) { return static_cast<Outcome>(bits & 15u); };
     const auto evidenceOf = [](std::uint8_t bits) { return static_cast<Evidence>(bits >> 4); };
     // A file name or code stays one on evidence no stronger.
@@ -330,6 +345,11 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     recent.length = static_cast<std::uint8_t>(candidate.size());
     recent.outcome = static_cast<std::uint8_t>(outcome | static_cast<unsigned>(evidence) << 4);
     std::memcpy(recent.bytes.data(), candidate.data(), candidate.size());
+    if (++recentMisses_ > 2 * recentMask_ && recentMask_ < RecentSlots - 1) {
+        recentMask_ = std::min(RecentSlots, 8 * (recentMask_ + 1)) - 1;
+        recent_ = std::make_unique<Recent[]>(recentMask_ + 1);
+        recentMisses_ = 0;
+    }
 }
 
 HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence evidence,

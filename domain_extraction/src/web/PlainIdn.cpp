@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <idn2.h>
 #include <memory>
@@ -200,13 +201,13 @@ bool PlainIdn::ComposesWithAscii(char32_t c) {
 }
 
 PlainIdn::PlainChar PlainIdn::plainChar(char32_t c) {
-    std::uint8_t* firstPlane = nullptr;
+    // Verdicts on characters of the first plane, for all converters: they depend on the
+    // libraries alone, and a converter of its own zeroed 64 KB for each new collector.
+    static std::array<std::atomic<std::uint8_t>, 0x10000> firstPlaneVerdicts;
+    std::atomic<std::uint8_t>* firstPlane = nullptr;
     if (c < 0x10000) {
-        if (firstPlane_.empty()) {
-            firstPlane_.resize(0x10000);
-        }
-        firstPlane = &firstPlane_[c];
-        switch (*firstPlane) {
+        firstPlane = &firstPlaneVerdicts[c];
+        switch (firstPlane->load(std::memory_order_relaxed)) {
         case Unknown:
             break;
         case Plain:
@@ -223,10 +224,11 @@ PlainIdn::PlainChar PlainIdn::plainChar(char32_t c) {
     }
     const PlainChar plain = judgeChar(c);
     if (firstPlane != nullptr) {
-        *firstPlane = plain.form == 0     ? Not
-                      : plain.rightToLeft ? RightToLeft
-                      : plain.form == c   ? Plain
-                                          : Lowered;
+        firstPlane->store(plain.form == 0     ? Not
+                          : plain.rightToLeft ? RightToLeft
+                          : plain.form == c   ? Plain
+                                              : Lowered,
+                          std::memory_order_relaxed);
     } else {
         otherPlanes_.emplace(c, plain);
     }

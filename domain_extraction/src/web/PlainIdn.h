@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace domain_extraction::detail {
 
@@ -56,8 +55,6 @@ private:
     static bool ComposesWithAscii(char32_t c);
 
     enum Verdict : std::uint8_t { Unknown, Plain, Lowered, RightToLeft, Not };
-    /// Verdicts on characters of the first plane.
-    std::vector<std::uint8_t> firstPlane_;
     /// Verdicts on characters of the other planes.
     std::unordered_map<char32_t, PlainChar> otherPlanes_;
     std::string probe_;
