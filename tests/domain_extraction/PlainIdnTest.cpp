@@ -144,6 +144,19 @@ TEST(PlainIdn, DecodesOnlyWhatTheLibraryKeeps) {
     }
 }
 
+TEST(PlainIdn, NamesUnderOneEndingInEitherCase) {
+    // The ending of the name before is taken again only where it is the same bytes.
+    PlainIdn plain;
+    for (const char* name :
+         {"\xD0\xBF.\xD1\x80\xD1\x84", "\xD0\x9F.\xD1\x80\xD1\x84", "a.\xD0\xA0\xD0\xA4",
+          "\xD0\xBF.\xD0\xA0\xD0\xA4", "\xD0\x9F.\xD0\xA0\xD0\xA4", "b.\xD1\x80\xD1\x84",
+          "\xD9\x85\xD8\xAB\xD8\xA7\xD9\x84.\xD9\x85\xD8\xB5\xD8\xB1",
+          "\xD9\x85\xD8\xAB\xD8\xA7\xD9\x84"
+          "1.\xD9\x85\xD8\xB5\xD8\xB1"}) {
+        EXPECT_TRUE(ExpectSameAsLibrary(plain, name)) << name;
+    }
+}
+
 TEST(PlainIdn, NeighboursThatComposeAreLeftToTheLibrary) {
     // Hangul jamo compose into syllables, and so do these vowel signs with their consonants.
     const std::vector<std::u32string> pool = {

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <idn2.h>
 #include <memory>
 #include <string_view>
@@ -290,10 +291,30 @@ bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string
             }
             ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
         } else {
-            // A label with non-ASCII characters.
+            // A label with non-ASCII characters; the last one of a name is often that of
+            // the name before (a country's ending).
             p = start;
-            if (!appendPlainLabel(p, end, ascii)) {
-                return false;
+            const auto* const labelEnd = static_cast<const std::uint8_t*>(
+                std::memchr(p, '.', static_cast<std::size_t>(end - p)));
+            const std::string_view label(reinterpret_cast<const char*>(p),
+                                         static_cast<std::size_t>((labelEnd ? labelEnd : end) - p));
+            if (labelEnd == nullptr && label == lastLabel_) {
+                ascii += lastLabelAscii_;
+                mapped_ = mapped_ || lastLabelMapped_;
+                p = end;
+            } else {
+                const bool mappedBefore = mapped_;
+                mapped_ = false;
+                const std::size_t from = ascii.size();
+                if (!appendPlainLabel(p, end, ascii)) {
+                    return false;
+                }
+                if (labelEnd == nullptr) {
+                    lastLabel_.assign(label);
+                    lastLabelAscii_.assign(ascii, from);
+                    lastLabelMapped_ = mapped_;
+                }
+                mapped_ = mappedBefore || mapped_;
             }
         }
         if (p == end) {
