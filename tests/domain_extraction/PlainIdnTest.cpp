@@ -46,6 +46,17 @@ bool ExpectSameAsLibrary(PlainIdn& plain, const std::string& name) {
     return true;
 }
 
+/// Wherever the shortcut decodes the xn-- name `ascii`, libidn2 keeps it as its xn-- form
+/// and gives the same Unicode form. Returns whether the shortcut decoded it.
+bool ExpectSameAsLibraryFromAscii(PlainIdn& plain, const std::string& ascii) {
+    std::string unicode;
+    if (!plain.toUnicode(ascii, unicode)) {
+        return false;
+    }
+    EXPECT_EQ(LibraryForms(ascii), std::make_pair(ascii, unicode)) << ascii;
+    return true;
+}
+
 TEST(PlainIdn, EveryCharacterAgreesWithTheLibrary) {
     PlainIdn plain;
     std::size_t converted = 0;
@@ -63,6 +74,87 @@ TEST(PlainIdn, EveryCharacterAgreesWithTheLibrary) {
         }
     }
     EXPECT_GT(converted, 100000u); // the shortcut serves most scripts' letters
+}
+
+TEST(PlainIdn, EveryCharacterDecodesAsTheLibraryDoes) {
+    // Each xn-- form the shortcut makes, as a text would give it, is decoded back.
+    PlainIdn plain;
+    PlainIdn decoder;
+    std::size_t decoded = 0;
+    for (char32_t c = 0x80; c < 0x32000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            continue;
+        }
+        const std::string one = utf8::utf32to8(std::u32string(1, c));
+        for (const std::string& name :
+             {one + ".de", std::string("a").append(one).append("1.example.com"),
+              std::string(one).append(one).append(".x").append(one).append(".org"),
+              std::string("1").append(one).append(".de")}) {
+            std::string ascii;
+            std::string unicode;
+            if (plain.toAscii(name, ascii, unicode)) {
+                EXPECT_TRUE(ExpectSameAsLibraryFromAscii(decoder, ascii)) << ascii;
+                ++decoded;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 100000u);
+}
+
+TEST(PlainIdn, DecodesOnlyWhatTheLibraryKeeps) {
+    // Labels near valid ones: digits changed, cut short, lengthened, in other orders;
+    // Punycode that overflows, ends early or decodes to ASCII or to a label too long.
+    const std::vector<std::string> seeds = {
+        "mnchen-3ya", "mgbh0fb1", "wgbh1c", "e1afmkfd",  "4gbrim",     "fiqs8s",
+        "d1acufc",    "c1yn36f",  "9dbq2a", "bcher-kva", "1lqs71d",    "h28h",
+        "zca",        "a-ecp",    "abc-",   "-",         "99999999999"};
+    const std::string_view digits = "abcdefghijklmnopqrstuvwxyz0123456789-";
+    PlainIdn plain;
+    std::mt19937 random(5);
+    std::size_t decoded = 0;
+    for (int round = 0; round < 40000; ++round) {
+        std::string label = seeds[random() % seeds.size()];
+        for (std::size_t edits = random() % 3; edits > 0; --edits) {
+            const std::size_t at = random() % (label.size() + 1);
+            const char digit = digits[random() % digits.size()];
+            switch (random() % 3) {
+            case 0:
+                label.insert(at, 1, digit);
+                break;
+            case 1:
+                label.erase(at, 1);
+                break;
+            default:
+                if (at < label.size()) {
+                    label[at] = digit;
+                }
+                break;
+            }
+        }
+        const std::string ending = round % 2 == 0 ? ".de" : ".xn--wgbh1c";
+        decoded += ExpectSameAsLibraryFromAscii(plain, "xn--" + label + ending) ? 1u : 0u;
+        decoded +=
+            ExpectSameAsLibraryFromAscii(plain, "a.xn--" + label + "." + label + ".com") ? 1u : 0u;
+    }
+    EXPECT_GT(decoded, 1000u);
+    std::string unicode;
+    for (const char* name : {"xn--abc-.de", "xn--.de", "xn--mnchen-3ya.a--b.de",
+                             "xn--99999999999.de", "xn--ls8h.de", "www.example.de"}) {
+        EXPECT_FALSE(plain.toUnicode(name, unicode)) << name;
+    }
+}
+
+TEST(PlainIdn, NamesUnderOneEndingInEitherCase) {
+    // The ending of the name before is taken again only where it is the same bytes.
+    PlainIdn plain;
+    for (const char* name :
+         {"\xD0\xBF.\xD1\x80\xD1\x84", "\xD0\x9F.\xD1\x80\xD1\x84", "a.\xD0\xA0\xD0\xA4",
+          "\xD0\xBF.\xD0\xA0\xD0\xA4", "\xD0\x9F.\xD0\xA0\xD0\xA4", "b.\xD1\x80\xD1\x84",
+          "\xD9\x85\xD8\xAB\xD8\xA7\xD9\x84.\xD9\x85\xD8\xB5\xD8\xB1",
+          "\xD9\x85\xD8\xAB\xD8\xA7\xD9\x84"
+          "1.\xD9\x85\xD8\xB5\xD8\xB1"}) {
+        EXPECT_TRUE(ExpectSameAsLibrary(plain, name)) << name;
+    }
 }
 
 TEST(PlainIdn, NeighboursThatComposeAreLeftToTheLibrary) {

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utf8.h>
 #include <vector>
 
@@ -658,6 +659,77 @@ TEST(WebNames, FastPathsAgreeWithTheGeneralPaths) {
             EXPECT_EQ(HostsByGeneralPaths(std::u16string_view(wide), options), fast)
                 << "UTF-16: " << text;
         }
+    }
+}
+
+TEST(WebNames, LongTextsAgreeWithTheGeneralPaths) {
+    // Thousands of candidates, recurring near and far and on stronger evidence later, as
+    // the judge's table of recent candidates grows; endings of every length.
+    std::string text;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string n = std::to_string(i % 997);
+        text += "host" + n + ".example.com ";
+        text += "readme" + std::to_string(i % 61) + ".md ";
+        text += i % 3 == 0 ? "x.name(" : "x.name ";
+        text += "https://x.name/ ";
+        text += "a" + std::to_string(i % 89) + ".technology b" + n + ".international ";
+        text += "c" + std::to_string(i % 7) + ".qqqqqqqqq m\xC3\xBC" + n + ".de\n";
+    }
+    EXPECT_EQ(HostsByGeneralPaths(std::string_view(text)), HostsOf(text));
+}
+
+TEST(WebNames, CollectorsOnTwoThreadsListTheSame) {
+    // The judges share what depends on the suffix list and the libraries alone.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "h" + std::to_string(i) + ".example.de x" + std::to_string(i % 300) + ".q" +
+                std::to_string(i % 40) + " \xD5\xA1" + std::to_string(i) + ".\xD5\xA2.am ";
+    }
+    std::string first;
+    std::string second;
+    std::thread other([&] { first = HostsOf(text); });
+    second = HostsOf(text);
+    other.join();
+    const std::string expected = HostsOf(text);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+}
+
+TEST(WebNames, BytesThatAreNoUtf8AgreeWithTheGeneralPaths) {
+    // A byte that is no UTF-8 spoils the name it sits in, by every path: stray, cut short,
+    // overlong and surrogate sequences beside plain, internationalised and xn-- names, and
+    // runs of random bytes.
+    const std::string_view parts[] = {"caf\xC3.com",
+                                      "\xFF.example.de",
+                                      "a.b\xE2\x80.de",
+                                      "xn--mnchen-3ya.\x80"
+                                      "de",
+                                      "m\xC3\xBC.de",
+                                      "\xC0\xAE.example",
+                                      "\xED\xA0\x80.de",
+                                      "example.com",
+                                      "\xE2\x80\xA6",
+                                      "\xC2\xAD",
+                                      "\xF0\x9F\x98.org",
+                                      "\xD0\xBF\xD1\x80.\xD1\x80\xD1",
+                                      "https://\xE4.de/",
+                                      "me@x\xF5.com",
+                                      "\xE3\x80\x82"};
+    const std::string_view gaps[] = {" ", "\n", ".", "", "\xE2\x80\x98"};
+    std::mt19937 random(29);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (std::size_t i = 0, count = 1 + random() % 30; i < count; ++i) {
+            if (random() % 4 == 0) {
+                for (std::size_t n = random() % 12; n > 0; --n) {
+                    text += static_cast<char>(random() % 3 == 0 ? '.' : random() % 256);
+                }
+            } else {
+                text += parts[random() % std::size(parts)];
+            }
+            text += gaps[random() % std::size(gaps)];
+        }
+        EXPECT_EQ(HostsByGeneralPaths(std::string_view(text)), HostsOf(text)) << text;
     }
 }
 

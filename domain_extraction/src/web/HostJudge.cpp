@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <tuple>
+#include <unistr.h>
 
 namespace domain_extraction::detail {
 namespace {
@@ -59,6 +61,10 @@ std::uint64_t LabelKey(std::string_view label) noexcept {
         key = key << 8 | static_cast<unsigned char>(label[i]);
     }
     return key;
+}
+
+bool IsUtf8(std::string_view bytes) noexcept {
+    return u8_check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) == nullptr;
 }
 
 } // namespace
@@ -131,15 +137,26 @@ HostJudge::TopLevel HostJudge::judgeTopLevel(std::string_view label) {
 }
 
 HostJudge::TopLevel HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
+    // One table for all judges, as the verdicts depend on the suffix list alone: a new judge
+    // zeroes none. A slot holds the key with the verdict in the top bits of its first two
+    // bytes, which an ASCII label leaves free, so that one atomic word keeps the two together.
+    constexpr std::uint64_t VerdictBits = 0x8080;
+    static std::array<std::atomic<std::uint64_t>, ShortTopLevelSlots> slots;
+    if ((key & 0x8080808080808080ull) != 0) {
+        return judgeTopLevel(label);
+    }
     // Fibonacci hashing: the top bits of the product mix all of the key's bytes.
     constexpr unsigned SlotBits = std::countr_zero(ShortTopLevelSlots);
-    ShortTopLevelSlot& slot =
-        shortTopLevels_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
-    if (slot.key != key) {
-        slot.verdict = judgeTopLevel(label);
-        slot.key = key;
+    std::atomic<std::uint64_t>& slot =
+        slots[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
+    const std::uint64_t held = slot.load(std::memory_order_relaxed);
+    if ((held & ~VerdictBits) == key) { // never for an empty slot: a key is not 0
+        return static_cast<TopLevel>((held >> 7 & 1u) | (held >> 14 & 2u));
     }
-    return slot.verdict;
+    const TopLevel verdict = judgeTopLevel(label);
+    slot.store(key | std::uint64_t{verdict & 1u} << 7 | std::uint64_t{verdict & 2u} << 14,
+               std::memory_order_relaxed);
+    return verdict;
 }
 
 HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
@@ -148,6 +165,9 @@ HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
     }
     if (label.size() > std::tuple_size_v<decltype(TopLevelSlot::label)>) {
         return judgeTopLevel(label);
+    }
+    if (!topLevels_) {
+        topLevels_ = std::make_unique<TopLevelSlot[]>(TopLevelSlots);
     }
     const std::uint64_t hash = NameSet::Hash(label.data(), label.size());
     TopLevelSlot& slot = topLevels_[(hash >> 20) & (TopLevelSlots - 1)];
@@ -315,7 +335,7 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
         return;
     }
     const std::uint64_t hash = NameSet::Hash(candidate.data(), candidate.size());
-    Recent& recent = recent_[hash & (RecentSlots - 1)];
+    Recent& recent = recent_[hash & recentMask_];
     const auto outcomeOf = [](std::uint8_t bits) { return static_cast<Outcome>(bits & 15u); };
     const auto evidenceOf = [](std::uint8_t bits) { return static_cast<Evidence>(bits >> 4); };
     // A file name or code stays one on evidence no stronger.
@@ -330,6 +350,11 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     recent.length = static_cast<std::uint8_t>(candidate.size());
     recent.outcome = static_cast<std::uint8_t>(outcome | static_cast<unsigned>(evidence) << 4);
     std::memcpy(recent.bytes.data(), candidate.data(), candidate.size());
+    if (++recentMisses_ > 2 * recentMask_ && recentMask_ < RecentSlots - 1) {
+        recentMask_ = std::min(RecentSlots, 8 * (recentMask_ + 1)) - 1;
+        recent_ = std::make_unique<Recent[]>(recentMask_ + 1);
+        recentMisses_ = 0;
+    }
 }
 
 HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& evidence,
@@ -382,6 +407,15 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& eviden
     TopLevel suffix = Unknown;
     if (ascii && !encoded) {
         // The ending first: most names that are no hosts fail there.
+        suffix = ending(name);
+        if (suffix == Unknown || !IsHostForm(name)) {
+            return Rejected;
+        }
+    } else if (!ascii && !generalPathOnly_ && !IsUtf8(name)) {
+        // libidn2 refuses it: 2x less CPU on random bytes, whose words filled its cache.
+        return Rejected;
+    } else if (encoded && ascii && !generalPathOnly_ && plainIdn_.toUnicode(name, plainUnicode_)) {
+        unicodeForm = plainUnicode_;
         suffix = ending(name);
         if (suffix == Unknown || !IsHostForm(name)) {
             return Rejected;

@@ -84,6 +84,9 @@ private:
         std::array<char, 46> bytes{};
     };
     static constexpr std::size_t RecentSlots = 2048;
+    /// A new judge starts with this many, and has RecentSlots once it has judged a few
+    /// thousand candidates: a judge for a short text zeroes 4 KB, not 128 KB.
+    static constexpr std::size_t FirstRecentSlots = 64;
     enum Outcome : std::uint8_t { Kept = 1, Rejected, TakenForAFileName, TakenForCode };
 
     /// The registrable domain of the name in scratch_, by the list's own algorithm; null for
@@ -109,15 +112,12 @@ private:
         TopLevel verdict = Unknown;
     };
     static constexpr std::size_t TopLevelSlots = 4096;
-    /// Endings of up to eight bytes, by their bytes read as one number (zero past the end).
-    struct ShortTopLevelSlot {
-        std::uint64_t key = 0; ///< 0: empty
-        TopLevel verdict = Unknown;
-    };
+    /// Endings of up to eight bytes, by their bytes read as one number (zero past the end),
+    /// shared by all judges (see shortTopLevel).
     static constexpr std::size_t ShortTopLevelSlots = 1024;
 
     TopLevel topLevel(std::string_view label);
-    /// topLevel() of a label of up to eight bytes, given as its key (see ShortTopLevelSlot).
+    /// topLevel() of a label of up to eight bytes, given as its key (see ShortTopLevelSlots).
     TopLevel shortTopLevel(std::uint64_t key, std::string_view label);
     /// The verdict on a name's ending: its last label, or its last two where the suffix
     /// list knows the last label only through them.
@@ -145,9 +145,7 @@ private:
     const psl_ctx_st* psl_ = nullptr;
     std::string lowered_;
     std::string scratch_;
-    std::unique_ptr<TopLevelSlot[]> topLevels_ = std::make_unique<TopLevelSlot[]>(TopLevelSlots);
-    std::unique_ptr<ShortTopLevelSlot[]> shortTopLevels_ =
-        std::make_unique<ShortTopLevelSlot[]>(ShortTopLevelSlots);
+    std::unique_ptr<TopLevelSlot[]> topLevels_; ///< made on first use
     std::unordered_map<std::string, IdnVerdict> idn_;
     PlainIdn plainIdn_;
     std::string plainAscii_;
@@ -162,7 +160,9 @@ private:
     std::array<std::uint64_t, QueueLength> queuedHash_{};
     std::size_t queueHead_ = 0;
     std::size_t queueSize_ = 0;
-    std::unique_ptr<Recent[]> recent_ = std::make_unique<Recent[]>(RecentSlots);
+    std::unique_ptr<Recent[]> recent_ = std::make_unique<Recent[]>(FirstRecentSlots);
+    std::size_t recentMask_ = FirstRecentSlots - 1;
+    std::size_t recentMisses_ = 0; ///< candidates judged since recent_ was made
 };
 
 /// True when an ASCII name is a host by its form: two labels or more, each of 1 to 63

@@ -45,15 +45,25 @@ private:
 
 /// The size of the hyphen of LineEndHyphens at text[h]; npos where the text ends inside
 /// one, 0 where none is there.
+/// Byte by byte: calls to memcmp took a sixth of the time on text full of characters that
+/// start as a hyphen does (ellipses, quotation marks).
 std::size_t HyphenSizeAt(std::string_view text, std::size_t h) {
-    const std::string_view rest = text.substr(h);
+    const std::size_t rest = text.size() - h;
+    // How many of the hyphen's first bytes the text holds from h.
+    const auto matched = [&](std::string_view hyphen) {
+        std::size_t i = 0;
+        while (i < hyphen.size() && i < rest && text[h + i] == hyphen[i]) {
+            ++i;
+        }
+        return i;
+    };
     for (const std::string_view hyphen : LineEndHyphens) {
-        if (rest.starts_with(hyphen)) {
+        if (matched(hyphen) == hyphen.size()) {
             return hyphen.size();
         }
     }
     for (const std::string_view hyphen : LineEndHyphens) {
-        if (rest.size() < hyphen.size() && hyphen.starts_with(rest)) {
+        if (rest < hyphen.size() && matched(hyphen) == rest) {
             return std::string_view::npos;
         }
     }
@@ -134,8 +144,12 @@ std::string_view HyphenJoiner::join(std::string_view bytes) {
     std::size_t copied = 0;
     HyphenStarts starts(text);
     for (std::size_t h = starts.next(0); h != std::string_view::npos; h = starts.next(h + 1)) {
+        // The byte before first: in a run of hyphens, it is one.
+        if (!IsAsciiAlnum(h > 0 ? text[h - 1] : before_)) {
+            continue;
+        }
         const std::size_t size = HyphenSizeAt(text, h);
-        if (size == 0 || !IsAsciiAlnum(h > 0 ? text[h - 1] : before_)) {
+        if (size == 0) {
             continue;
         }
         std::size_t resume = 0;

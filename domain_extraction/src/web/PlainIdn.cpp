@@ -1,7 +1,10 @@
 #include "PlainIdn.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <idn2.h>
 #include <memory>
 #include <string_view>
@@ -103,6 +106,63 @@ void AppendPunycode(std::u32string_view label, std::string& out) {
     out.append(digits.data(), size);
 }
 
+bool DecodePunycode(std::string_view encoded, std::u32string& out) {
+    constexpr std::uint32_t Base = 36, TMin = 1, TMax = 26, MaxCode = 0x10FFFF;
+    const std::size_t start = out.size();
+    const std::size_t delimiter = encoded.rfind('-');
+    std::size_t in = 0;
+    if (delimiter != std::string_view::npos) {
+        for (; in < delimiter; ++in) {
+            out += static_cast<char32_t>(static_cast<unsigned char>(encoded[in]));
+        }
+        ++in;
+    }
+    const auto digit = [](char c) -> std::uint32_t {
+        return c >= 'a' && c <= 'z'   ? static_cast<std::uint32_t>(c - 'a')
+               : c >= '0' && c <= '9' ? static_cast<std::uint32_t>(c - '0' + 26)
+                                      : Base;
+    };
+    std::uint32_t n = 0x80;
+    std::uint32_t i = 0;
+    std::uint32_t bias = 72;
+    while (in < encoded.size()) {
+        const std::uint32_t before = i;
+        std::uint32_t w = 1;
+        for (std::uint32_t k = Base;; k += Base) {
+            if (in == encoded.size()) {
+                return false;
+            }
+            const std::uint32_t d = digit(encoded[in++]);
+            // Every bound here keeps i and w far below 2^32.
+            if (d >= Base || d > (MaxCode * MaxLabelCodePoints - i) / w) {
+                return false;
+            }
+            i += d * w;
+            const std::uint32_t t = k <= bias ? TMin : k >= bias + TMax ? TMax : k - bias;
+            if (d < t) {
+                break;
+            }
+            w *= Base - t;
+            if (w > MaxCode * MaxLabelCodePoints) {
+                return false;
+            }
+        }
+        const auto points = static_cast<std::uint32_t>(out.size() - start + 1);
+        if (points > MaxLabelCodePoints) {
+            return false;
+        }
+        bias = Adapt(i - before, points, before == 0);
+        n += i / points;
+        i %= points;
+        if (n > MaxCode || (n >= 0xD800 && n <= 0xDFFF)) {
+            return false;
+        }
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(start + i), static_cast<char32_t>(n));
+        ++i;
+    }
+    return out.size() - start <= MaxLabelCodePoints;
+}
+
 bool PlainIdn::libraryKeeps(std::u32string_view word, std::u32string_view shown) {
     const auto utf8 = [](std::u32string_view w, std::string& out) {
         std::uint8_t bytes[32];
@@ -142,13 +202,13 @@ bool PlainIdn::ComposesWithAscii(char32_t c) {
 }
 
 PlainIdn::PlainChar PlainIdn::plainChar(char32_t c) {
-    std::uint8_t* firstPlane = nullptr;
+    // Verdicts on characters of the first plane, for all converters: they depend on the
+    // libraries alone, and a converter of its own zeroed 64 KB for each new collector.
+    static std::array<std::atomic<std::uint8_t>, 0x10000> firstPlaneVerdicts;
+    std::atomic<std::uint8_t>* firstPlane = nullptr;
     if (c < 0x10000) {
-        if (firstPlane_.empty()) {
-            firstPlane_.resize(0x10000);
-        }
-        firstPlane = &firstPlane_[c];
-        switch (*firstPlane) {
+        firstPlane = &firstPlaneVerdicts[c];
+        switch (firstPlane->load(std::memory_order_relaxed)) {
         case Unknown:
             break;
         case Plain:
@@ -165,10 +225,11 @@ PlainIdn::PlainChar PlainIdn::plainChar(char32_t c) {
     }
     const PlainChar plain = judgeChar(c);
     if (firstPlane != nullptr) {
-        *firstPlane = plain.form == 0     ? Not
-                      : plain.rightToLeft ? RightToLeft
-                      : plain.form == c   ? Plain
-                                          : Lowered;
+        firstPlane->store(plain.form == 0     ? Not
+                          : plain.rightToLeft ? RightToLeft
+                          : plain.form == c   ? Plain
+                                              : Lowered,
+                          std::memory_order_relaxed);
     } else {
         otherPlanes_.emplace(c, plain);
     }
@@ -230,10 +291,30 @@ bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string
             }
             ascii.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
         } else {
-            // A label with non-ASCII characters.
+            // A label with non-ASCII characters; the last one of a name is often that of
+            // the name before (a country's ending).
             p = start;
-            if (!appendPlainLabel(p, end, ascii)) {
-                return false;
+            const auto* const labelEnd = static_cast<const std::uint8_t*>(
+                std::memchr(p, '.', static_cast<std::size_t>(end - p)));
+            const std::string_view label(reinterpret_cast<const char*>(p),
+                                         static_cast<std::size_t>((labelEnd ? labelEnd : end) - p));
+            if (labelEnd == nullptr && label == lastLabel_) {
+                ascii += lastLabelAscii_;
+                mapped_ = mapped_ || lastLabelMapped_;
+                p = end;
+            } else {
+                const bool mappedBefore = mapped_;
+                mapped_ = false;
+                const std::size_t from = ascii.size();
+                if (!appendPlainLabel(p, end, ascii)) {
+                    return false;
+                }
+                if (labelEnd == nullptr) {
+                    lastLabel_.assign(label);
+                    lastLabelAscii_.assign(ascii, from);
+                    lastLabelMapped_ = mapped_;
+                }
+                mapped_ = mappedBefore || mapped_;
             }
         }
         if (p == end) {
@@ -255,6 +336,41 @@ bool PlainIdn::toAscii(std::string_view lowered, std::string& ascii, std::string
         q += length;
     }
     return true;
+}
+
+bool PlainIdn::toUnicode(std::string_view lowered, std::string& unicode) {
+    unicode.clear();
+    bool encoded = false;
+    for (std::size_t from = 0; from <= lowered.size();) {
+        const std::size_t dot = std::min(lowered.find('.', from), lowered.size());
+        const std::string_view label = lowered.substr(from, dot - from);
+        if (label.starts_with("xn--")) {
+            label_.clear();
+            if (!DecodePunycode(label.substr(4), label_)) {
+                return false;
+            }
+            for (const char32_t c : label_) {
+                std::uint8_t bytes[4];
+                const int size = u8_uctomb(bytes, c, sizeof bytes);
+                if (size <= 0) {
+                    return false;
+                }
+                unicode.append(reinterpret_cast<const char*>(bytes),
+                               static_cast<std::size_t>(size));
+            }
+            encoded = true;
+        } else {
+            unicode += label;
+        }
+        if (dot < lowered.size()) {
+            unicode += '.';
+        }
+        from = dot + 1;
+    }
+    // The decoded name is plain and converts back to `lowered` itself: then it is the
+    // Unicode form, and `lowered` the xn-- form, that libidn2 gives.
+    return encoded && toAscii(unicode, decodedAscii_, decodedUnicode_) && decodedUnicode_.empty() &&
+           decodedAscii_ == lowered;
 }
 
 bool PlainIdn::appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end,

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace domain_extraction::detail {
 
@@ -26,6 +25,14 @@ public:
     /// mapped) goes to `unicode`, else `unicode` is left empty: the form is `lowered`
     /// itself. Otherwise returns false, with both in any state.
     bool toAscii(std::string_view lowered, std::string& ascii, std::string& unicode);
+    /// When `lowered` (an ASCII name, letters in lowercase) has xn-- labels and each is the
+    /// xn-- form that toAscii() gives for what it decodes to, a label of plain characters,
+    /// writes the name with those labels decoded to `unicode` and returns true: libidn2
+    /// keeps `lowered` as the xn-- form and gives `unicode` as the Unicode form. Otherwise
+    /// returns false, with `unicode` in any state.
+    /// libidn2 took about 5 us a name, this about 0.3 us: text of distinct xn-- names went
+    /// from 4.5 to 57 MB/s.
+    bool toUnicode(std::string_view lowered, std::string& unicode);
 
 private:
     struct PlainChar {
@@ -48,13 +55,25 @@ private:
     static bool ComposesWithAscii(char32_t c);
 
     enum Verdict : std::uint8_t { Unknown, Plain, Lowered, RightToLeft, Not };
-    /// Verdicts on characters of the first plane.
-    std::vector<std::uint8_t> firstPlane_;
     /// Verdicts on characters of the other planes.
     std::unordered_map<char32_t, PlainChar> otherPlanes_;
     std::string probe_;
-    bool mapped_ = false; ///< the name being converted had a capital mapped
+    std::u32string label_;       ///< toUnicode()'s label, decoded
+    std::string decodedAscii_;   ///< toUnicode()'s check of its result
+    std::string decodedUnicode_; ///< and what that check maps (nothing, when it holds)
+    bool mapped_ = false;        ///< the name being converted had a capital mapped
+    /// The last non-ASCII label that ended a name, its xn-- form and whether it had a
+    /// capital mapped: 1.16x fewer instructions on distinct right-to-left names under one
+    /// internationalised ending.
+    std::string lastLabel_;
+    std::string lastLabelAscii_;
+    bool lastLabelMapped_ = false;
 };
+
+/// Appends the code points of the Punycode form `encoded` (RFC 3492, without "xn--",
+/// digits in lowercase) to `out`; false, with `out` in any state, where it is no such form
+/// or decodes to more than 63 code points or to one that is no character.
+bool DecodePunycode(std::string_view encoded, std::u32string& out);
 
 /// Appends the Punycode form (RFC 3492, without "xn--") of `label` to `out`. libidn2 keeps
 /// its encoder to itself (no public function), and the tests hold this one to its output.

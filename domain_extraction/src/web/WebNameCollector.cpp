@@ -563,6 +563,7 @@ namespace detail {
 struct WebCollectorTesting {
     static void UseGeneralPathsOnly(WebNameCollector& collector) {
         collector.impl().readerOnly = true;
+        collector.impl().reader.useGeneralPathOnly();
         collector.impl().judge.useGeneralPathOnly();
     }
     static void LimitNameBytes(WebNameCollector& collector, std::size_t bytes) {

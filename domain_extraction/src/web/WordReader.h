@@ -25,6 +25,8 @@ public:
     /// Ends the current word; `assigned` when what follows it is an assignment or a
     /// comparison (see IsAssignedAfterBlanks), which makes a bare name at its end read as code.
     void endWord(bool assigned = false);
+    /// Reads every byte by the general path: no character decoded at once. For tests.
+    void useGeneralPathOnly() noexcept { generalPathOnly_ = true; }
 
 private:
     enum class Context : unsigned char {
@@ -45,6 +47,9 @@ private:
     void decode(char byte);
     /// Reads the character c, whose bytes are the partial_ ones.
     void codePoint(char32_t c);
+    /// Reads the character c of `count` bytes at `bytes`.
+    void character(char32_t c, const char* bytes, std::size_t count);
+    CodePointKind kindOf(char32_t c) noexcept;
     void flushPartial();
     void nameByte(char byte);
     void nameBytes(const char* bytes, std::size_t count);
@@ -57,6 +62,10 @@ private:
     void reset();
 
     HostJudge& judge_;
+    bool generalPathOnly_ = false;
+    /// ClassifyCodePoint() of the characters seen lately, by their last eight bits: c << 2
+    /// | kind, 0 for none (see feed for what it saves).
+    std::array<std::uint32_t, 256> kinds_{};
 
     std::array<char, 6> pending_{}; ///< the start of what may be a defanged dot
     std::size_t pendingSize_ = 0;
