@@ -133,14 +133,16 @@ HostJudge::TopLevel HostJudge::judgeTopLevel(std::string_view label) {
     if (psl_is_public_suffix2(psl_, scratch_.c_str(), SuffixFlags) == 0) {
         return Unknown;
     }
-    return IsFileExtensionTopLevel(label) ? KnownFileExtension : Known;
+    const bool generic = label.find('.') == std::string_view::npos && IsGenericEnding(label);
+    return static_cast<TopLevel>((IsFileExtensionTopLevel(label) ? KnownFileExtension : Known) |
+                                 (generic ? Generic : 0));
 }
 
 HostJudge::TopLevel HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
     // One table for all judges, as the verdicts depend on the suffix list alone: a new judge
-    // zeroes none. A slot holds the key with the verdict in the top bits of its first two
+    // zeroes none. A slot holds the key with the verdict in the top bits of its first three
     // bytes, which an ASCII label leaves free, so that one atomic word keeps the two together.
-    constexpr std::uint64_t VerdictBits = 0x8080;
+    constexpr std::uint64_t VerdictBits = 0x808080;
     static std::array<std::atomic<std::uint64_t>, ShortTopLevelSlots> slots;
     if ((key & 0x8080808080808080ull) != 0) {
         return judgeTopLevel(label);
@@ -151,10 +153,11 @@ HostJudge::TopLevel HostJudge::shortTopLevel(std::uint64_t key, std::string_view
         slots[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
     const std::uint64_t held = slot.load(std::memory_order_relaxed);
     if ((held & ~VerdictBits) == key) { // never for an empty slot: a key is not 0
-        return static_cast<TopLevel>((held >> 7 & 1u) | (held >> 14 & 2u));
+        return static_cast<TopLevel>((held >> 7 & 1u) | (held >> 14 & 2u) | (held >> 21 & 4u));
     }
     const TopLevel verdict = judgeTopLevel(label);
-    slot.store(key | std::uint64_t{verdict & 1u} << 7 | std::uint64_t{verdict & 2u} << 14,
+    slot.store(key | std::uint64_t{verdict & 1u} << 7 | std::uint64_t{verdict & 2u} << 14 |
+                   std::uint64_t{verdict & 4u} << 21,
                std::memory_order_relaxed);
     return verdict;
 }
@@ -223,7 +226,7 @@ const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
 }
 
 bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
-    if (suffix != KnownFileExtension) {
+    if (WithoutFlags(suffix) != KnownFileExtension) {
         return false;
     }
     const std::size_t lastDot = ascii.rfind('.');
@@ -357,6 +360,40 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     }
 }
 
+// Inline: it ends both judge() and judgeShort(), and judgeShort() is the hot one (a call
+// cost 2% more instructions on bench/compare's text).
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline HostJudge::Outcome
+HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string_view found,
+                   bool capitals, TopLevel suffix, Evidence& evidence,
+                   std::optional<std::uint64_t> asciiHash) {
+    if (ReadsAsCode(ascii, evidence) ||
+        (capitals && evidence != Evidence::Address && !ascii.starts_with("www.") &&
+         ReadsAsAnIdentifier(found))) {
+        return TakenForCode;
+    }
+    // Only where it decides: is the bare name on a line of code?
+    if (evidence == Evidence::Bare && (suffix & Generic) != 0 && codeLines_ != nullptr &&
+        !LooksLikeAHostInCode(ascii) && !ascii.starts_with("www.") &&
+        codeLines_->wordIsOnACodeLine()) {
+        evidence = Evidence::InCode;
+        return TakenForCode;
+    }
+    if (WithoutFlags(suffix) == KnownFileExtension &&
+        MayBeTakenForAFile(ascii, evidence == Evidence::Address) &&
+        looksLikeFileName(ascii, suffix)) {
+        return TakenForAFileName;
+    }
+    if (!options_.registrableOnly && ascii.data() == unicode.data() && asciiHash) {
+        queue(ascii, *asciiHash); // the commonest case, at once
+    } else {
+        keep(ascii, unicode, asciiHash);
+    }
+    return Kept;
+}
+
 HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& evidence,
                                     std::optional<std::uint64_t> hash) {
     lowered_.resize(candidate.size());
@@ -439,28 +476,6 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& eviden
     }
     return verdict(asciiForm, unicodeForm, candidate, upper != 0, suffix, evidence,
                    asciiForm.data() == name.data() ? hash : std::nullopt);
-}
-
-HostJudge::Outcome HostJudge::verdict(std::string_view ascii, std::string_view unicode,
-                                      std::string_view found, bool capitals, TopLevel suffix,
-                                      Evidence& evidence, std::optional<std::uint64_t> asciiHash) {
-    if (ReadsAsCode(ascii, evidence) ||
-        (capitals && evidence != Evidence::Address && !ascii.starts_with("www.") &&
-         ReadsAsAnIdentifier(found))) {
-        return TakenForCode;
-    }
-    // Only where it decides: is the bare name on a line of code?
-    if (evidence == Evidence::Bare && ReadsAsCode(ascii, Evidence::InCode) &&
-        codeLines_ != nullptr && codeLines_->wordIsOnACodeLine()) {
-        evidence = Evidence::InCode;
-        return TakenForCode;
-    }
-    if (suffix == KnownFileExtension && MayBeTakenForAFile(ascii, evidence == Evidence::Address) &&
-        looksLikeFileName(ascii, suffix)) {
-        return TakenForAFileName;
-    }
-    keep(ascii, unicode, asciiHash);
-    return Kept;
 }
 
 HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence& evidence,

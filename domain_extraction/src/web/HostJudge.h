@@ -103,7 +103,20 @@ private:
     static constexpr std::size_t ShortBytes = 64;
     /// What an ending is: a top-level domain the suffix list knows, and perhaps also a
     /// common file extension.
-    enum TopLevel : std::uint8_t { Unknown = 1, Known, KnownFileExtension };
+    /// Generic: a known ending that names of code have too, none of CommonHostEndings, a
+    /// country code or an internationalised ending (see ReadsAsCodeInCode), as a flag on
+    /// Known or KnownFileExtension.
+    enum TopLevel : std::uint8_t {
+        Unknown = 1,
+        Known,
+        KnownFileExtension,
+        Generic = 4,
+        KnownGeneric = Known | Generic,
+        KnownGenericFileExtension = KnownFileExtension | Generic
+    };
+    static constexpr TopLevel WithoutFlags(TopLevel t) noexcept {
+        return static_cast<TopLevel>(t & 3u);
+    }
     /// The ending caches save the suffix list's lookups: 2.1x less CPU on bench/compare's text.
     /// Endings of 9 to 16 bytes seen lately, by their bytes.
     struct TopLevelSlot {

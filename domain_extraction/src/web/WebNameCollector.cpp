@@ -222,23 +222,40 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
         }
     }
 
+    /// The bytes of the text at [from, to), which lie in the history and the current piece,
+    /// as one view: of the piece itself where they lie in it, else gathered.
+    std::string_view textBetween(std::uint64_t from, std::uint64_t to) {
+        if (from >= fed) {
+            return View(piece + (from - fed), to - from);
+        }
+        const std::uint64_t historyStart = fed - history.size();
+        lookBack.assign(history, from - historyStart, std::min(to, fed) - from);
+        if (to > fed) {
+            lookBack.append(View(piece, to - fed));
+        }
+        return lookBack;
+    }
+
     bool wordIsOnACodeLine() override {
         const std::uint64_t historyStart = fed - history.size();
+        // A line known lately: looked for over a few bytes only, as most words that ask are
+        // the first on their line to ask.
+        if (knownLine.seenTo >= std::max(textStart, historyStart) &&
+            knownLine.seenTo <= readWordStart && readWordStart - knownLine.seenTo <= 256 &&
+            textBetween(knownLine.seenTo, readWordStart).find('\n') == std::string_view::npos) {
+            knownLine.seenTo = readWordStart;
+            return knownLine.code; // a later word of a line whose answer is settled
+        }
         const std::uint64_t from = std::max(
             {textStart, historyStart,
              readWordStart > detail::CodeLookBack ? readWordStart - detail::CodeLookBack : 0});
         if (from > readWordStart) {
             return false; // a word longer than the bytes kept: its line is no code's
         }
-        lookBack.clear();
-        if (from < fed) {
-            lookBack.append(history, from - historyStart, std::min(readWordStart, fed) - from);
-        }
-        if (readWordStart > fed) {
-            const std::uint64_t pieceFrom = std::max(from, fed);
-            lookBack.append(View(piece + (pieceFrom - fed), readWordStart - pieceFrom));
-        }
-        return detail::WordIsOnACodeLine(lookBack, from == textStart);
+        const detail::CodeLine line =
+            detail::FindCodeLine(textBetween(from, readWordStart), from == textStart);
+        knownLine = line.wholeLine ? KnownLine{readWordStart, line.code} : KnownLine{};
+        return line.code;
     }
 
     /// Reads the word that starts at p[start] with the reader; returns where the next word
@@ -542,6 +559,13 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
     static constexpr std::size_t HistoryBytes = detail::CodeLookBack + MaxHeldBytes;
     std::string history;
     std::string lookBack; ///< the bytes before a word, gathered
+    /// A line whose words all stand on a line of code, or none do (see FindCodeLine), seen
+    /// without a line break up to a word that starts at `seenTo`.
+    struct KnownLine {
+        std::uint64_t seenTo = ~std::uint64_t{0}; ///< none
+        bool code = false;
+    };
+    KnownLine knownLine;
     /// The reader's word has ended in blanks that went on to the end of the last piece: what
     /// follows them decides how its last name reads (see endReadWord).
     bool awaitingNext = false;
@@ -647,6 +671,7 @@ void WebNameCollector::Impl::endToken() {
     // The next text starts afresh: no line of this one reaches into it.
     history.clear();
     textStart = fed;
+    knownLine = {};
 }
 
 } // namespace domain_extraction

@@ -1,6 +1,7 @@
 #include "WebRules.h"
 
 #include <cstdint>
+#include <cstring>
 #include <unictype.h>
 
 namespace domain_extraction::detail {
@@ -9,6 +10,25 @@ namespace {
 template <std::size_t N>
 bool Contains(const std::string_view (&items)[N], std::string_view item) noexcept {
     return std::find(std::begin(items), std::end(items), item) != std::end(items);
+}
+
+/// Where the last line break in `text` is, or npos. glibc's memrchr reads many bytes at a
+/// step: 1.1x less CPU for --web on bench/compare's text, whose lines all hold a name that
+/// asks whether it stands on a line of code.
+std::size_t LastLineBreak(std::string_view text) noexcept {
+#if defined(__GLIBC__)
+    const void* found = memrchr(text.data(), '\n', text.size());
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+               : std::string_view::npos;
+#else
+    return text.rfind('\n');
+#endif
+}
+
+template <std::size_t N>
+bool IsKeywordOf(const std::string_view (&keywords)[N], std::string_view name) noexcept {
+    return std::binary_search(std::begin(keywords), std::end(keywords), name);
 }
 
 constexpr bool IsBlank(char c) noexcept {
@@ -23,7 +43,18 @@ constexpr bool IsIdentifierByte(char c) noexcept {
 
 /// A line's last byte that is not blank ends it open: more of the statement follows.
 constexpr bool EndsOpen(char last) noexcept {
-    return std::string_view(":{([,\\=").find(last) != std::string_view::npos;
+    switch (last) {
+    case ':':
+    case '{':
+    case '(':
+    case '[':
+    case ',':
+    case '\\':
+    case '=':
+        return true;
+    default:
+        return false;
+    }
 }
 
 /// How a line starts, after its indentation.
@@ -71,12 +102,17 @@ bool CallMakesTheLine(std::string_view after, bool partial) noexcept {
 
 /// How a line starts; `partial`: the line is seen only up to a word on it, so a call that
 /// starts it reaches that word only where the word is part of the call's statement.
-LineStart StartOf(std::string_view line, bool partial = false) noexcept {
+/// `settled`, where given: what the line shows so far decides for the rest of it too.
+LineStart StartOf(std::string_view line, bool partial = false, bool* settled = nullptr) noexcept {
+    bool ignored = false;
+    bool& decided = settled != nullptr ? *settled : ignored;
+    decided = true;
     std::size_t i = 0;
     while (i < line.size() && IsBlank(line[i])) {
         ++i;
     }
     if (i == line.size()) {
+        decided = false;
         return LineStart::Blank;
     }
     const std::string_view rest = line.substr(i);
@@ -95,20 +131,27 @@ LineStart StartOf(std::string_view line, bool partial = false) noexcept {
     if (name.empty()) {
         return LineStart::Prose;
     }
+    // What follows the first name, once seen, settles the line, but for a call or a block.
+    decided = after.find_first_not_of(" \t\r") != std::string_view::npos;
     const bool called = !after.empty() && after[0] == '(';
+    decided = decided && !(called && partial);
     if (called && !CallMakesTheLine(after, partial)) {
         return LineStart::Prose;
     }
     const bool assigned =
         !after.empty() && IsBlank(after[0]) && WhatFollowsBlanks(after) == AfterWord::Assignment;
-    const bool keywordEnds =
-        after.empty() || IsBlank(after[0]) || after[0] == '(' || after[0] == ':' || after[0] == ';';
+    // Keywords are of 2 to 8 small letters: most first words are no keyword by that alone.
+    const bool keywordEnds = name.size() >= 2 && name.size() <= 8 && name[0] >= 'a' &&
+                             name.find('.') == std::string_view::npos &&
+                             (after.empty() || IsBlank(after[0]) || after[0] == '(' ||
+                              after[0] == ':' || after[0] == ';');
     if ((name.find('.') != std::string_view::npos &&
          (called || assigned || after.starts_with("="))) ||
-        (keywordEnds && Contains(StatementKeywords, name))) {
+        (keywordEnds && IsKeywordOf(StatementKeywords, name))) {
         return LineStart::Statement;
     }
-    if (keywordEnds && Contains(BlockKeywords, name)) {
+    if (keywordEnds && IsKeywordOf(BlockKeywords, name)) {
+        decided = false;
         // A block keyword and a call, or a condition in brackets, on one line:
         // "if not isinstance(x, (", "if ( elem.id".
         std::size_t bracket = after.find_first_not_of(" \t");
@@ -127,6 +170,15 @@ LineStart StartOf(std::string_view line, bool partial = false) noexcept {
         return LineStart::GoesOn;
     }
     return LineStart::Prose;
+}
+
+/// Whether a line is blank or a comment ('#', "//"): passed over between lines of code.
+bool IsPassedOver(std::string_view line) noexcept {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) {
+        ++i;
+    }
+    return i == line.size() || line[i] == '#' || line.substr(i).starts_with("//");
 }
 
 /// The last byte of a line that is not blank (one is).
@@ -157,44 +209,46 @@ bool OpensABlock(std::string_view line) noexcept {
 
 } // namespace
 
-bool WordIsOnACodeLine(std::string_view before, bool fromTextStart) noexcept {
+CodeLine FindCodeLine(std::string_view before, bool fromTextStart) noexcept {
     // From the word's line back: a line is code when it starts as a statement, or goes on
     // from the line of code before it. The word's own line is seen up to the word.
     std::string_view rest = before; // up to the end of the line looked at
-    std::size_t lineBreak = rest.rfind('\n');
-    bool whole = false; // the line looked at is seen to its end
+    std::size_t lineBreak = LastLineBreak(rest);
+    CodeLine found;
+    found.lineStart = lineBreak + 1; // npos + 1 is 0
+    bool whole = false;              // the line looked at is seen to its end
     for (;;) {
         if (lineBreak == std::string_view::npos && !fromTextStart) {
-            return false; // the line starts before the bytes looked at: a long one
+            return found; // the line starts before the bytes looked at: a long one
         }
-        const std::string_view line = rest.substr(lineBreak + 1); // npos + 1 is 0
-        const LineStart kind = StartOf(line, !whole);
+        const std::string_view line = rest.substr(lineBreak + 1);
+        const LineStart kind = StartOf(line, !whole, whole ? nullptr : &found.wholeLine);
         // "if x:", "else {": a block keyword on a short line that opens a block.
         if (kind == LineStart::Statement ||
             (whole && kind == LineStart::Block && OpensABlock(line))) {
-            return true;
+            found.code = true;
+            return found;
         }
         if (kind == LineStart::Comment || lineBreak == std::string_view::npos) {
-            return false;
+            return found;
         }
         // The last line before it that is neither blank nor a comment.
         std::string_view previous;
         do {
             rest = rest.substr(0, lineBreak);
-            lineBreak = rest.rfind('\n');
+            lineBreak = LastLineBreak(rest);
             if (lineBreak == std::string_view::npos && !fromTextStart) {
-                return false;
+                return found;
             }
             previous = rest.substr(lineBreak + 1);
-            const LineStart previousKind = StartOf(previous);
-            if (previousKind != LineStart::Blank && previousKind != LineStart::Comment) {
+            if (!IsPassedOver(previous)) {
                 break;
             }
             previous = {};
         } while (lineBreak != std::string_view::npos);
         const bool goesOn = kind == LineStart::GoesOn || kind == LineStart::Block;
         if (previous.empty() || (!goesOn && !EndsOpen(LastByteOf(previous)))) {
-            return false;
+            return found;
         }
         whole = true;
     }

@@ -267,25 +267,34 @@ constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
 // after "obj.get()" in a sentence, on the line after a code sample, or in a comment among
 // code lines is read as a host. Nothing carries from one text into the next.
 
-/// Keywords that start a line of code wherever they start one.
+/// Keywords that start a line of code wherever they start one (in order, for a binary
+/// search).
 inline constexpr std::string_view StatementKeywords[] = {
     "assert", "await",    "break",  "const", "continue", "def", "elif",
     "except", "function", "import", "raise", "return",   "var", "yield"};
 
 /// Keywords that start a line of code where they go on from one: prose lines start with
-/// them too ("for the rest, see ...").
-inline constexpr std::string_view BlockKeywords[] = {"case", "catch", "class",  "do",   "else",
-                                                     "for",  "from",  "if",     "let",  "print",
-                                                     "try",  "while", "switch", "with", "until"};
+/// them too ("for the rest, see ..."). In order.
+inline constexpr std::string_view BlockKeywords[] = {"case",   "catch", "class", "do",    "else",
+                                                     "for",    "from",  "if",    "let",   "print",
+                                                     "switch", "try",   "until", "while", "with"};
+static_assert(std::is_sorted(std::begin(StatementKeywords), std::end(StatementKeywords)) &&
+              std::is_sorted(std::begin(BlockKeywords), std::end(BlockKeywords)));
 
 /// How far back the start of a word's line, and the lines of code before it, are looked
 /// for: a longer line reads as prose.
 inline constexpr std::size_t CodeLookBack = 1024;
 
-/// Whether a word stands on a line of code, from the bytes before it (at most CodeLookBack
-/// of them, ending right before the word). `fromTextStart`: they start at the start of the
-/// text, so their first line is whole.
-bool WordIsOnACodeLine(std::string_view before, bool fromTextStart) noexcept;
+/// Whether a word stands on a line of code (`code`), from the bytes before it (at most
+/// CodeLookBack of them, ending right before the word). `fromTextStart`: they start at the
+/// start of the text, so their first line is whole. `wholeLine`: the same holds for every
+/// later word of the line, whose start is `before[lineStart]`.
+struct CodeLine {
+    bool code = false;
+    bool wholeLine = false;
+    std::size_t lineStart = 0;
+};
+CodeLine FindCodeLine(std::string_view before, bool fromTextStart) noexcept;
 
 /// What opens a code span in documentation: a bare name right after one is in code
 /// (Evidence::InCode): `url.host`, ``sphinx.search``, <code>url.host</code>.
@@ -322,7 +331,7 @@ inline constexpr std::string_view HostLikeFirstLabels[] = {
 /// one of HostLikeFirstLabels.
 constexpr bool LooksLikeAHostInCode(std::string_view ascii) noexcept {
     const std::size_t dot = ascii.find('.');
-    return ascii.find('.', dot + 1) != std::string_view::npos &&
+    return ascii.rfind('.') != dot &&
            std::find(std::begin(HostLikeFirstLabels), std::end(HostLikeFirstLabels),
                      ascii.substr(0, dot)) != std::end(HostLikeFirstLabels);
 }
@@ -370,6 +379,22 @@ constexpr bool ReadsAsAnIdentifier(std::string_view found) noexcept {
     return false;
 }
 
+/// An ending that names of code have too: none of CommonHostEndings, a country code or an
+/// internationalised ending.
+constexpr bool IsGenericEnding(std::string_view ending) noexcept {
+    return !IsCountryOrInternationalEnding(ending) &&
+           std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
+               std::end(CommonHostEndings);
+}
+
+/// Whether a bare name in code, not an address's nor starting with "www." nor with a
+/// receiver, reads as code: its `ending` is generic, none of CommonHostEndings, a country
+/// code or an internationalised ending, and it does not look like a host all the same.
+/// The ending is tested first: most names have a common one or a country code.
+constexpr bool ReadsAsCodeInCode(std::string_view ending, std::string_view ascii) noexcept {
+    return IsGenericEnding(ending) && !LooksLikeAHostInCode(ascii) && !ascii.starts_with("www.");
+}
+
 /// A name (lowercase ASCII) that reads as code, not as a host, unless it is an address's or
 /// starts with "www.": one that starts with a receiver (self.name, this.id); one that the
 /// text calls, assigns or compares (m.group(1), self.name=x), or a bare one in code with a
@@ -387,11 +412,8 @@ constexpr bool ReadsAsCode(std::string_view ascii, Evidence evidence) noexcept {
         return false;
     }
     const std::string_view ending = ascii.substr(ascii.rfind('.') + 1);
-    return !IsCountryOrInternationalEnding(ending) &&
-           (evidence == Evidence::Code ||
-            (std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
-                 std::end(CommonHostEndings) &&
-             !LooksLikeAHostInCode(ascii)));
+    return evidence == Evidence::Code ? !IsCountryOrInternationalEnding(ending)
+                                      : ReadsAsCodeInCode(ending, ascii);
 }
 
 // ---- Non-ASCII characters ------------------------------------------------------------

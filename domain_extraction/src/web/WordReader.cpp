@@ -13,8 +13,18 @@ constexpr std::size_t MaxSegmentBytes = 1024;
 
 /// Bytes that a mail address's local part may hold besides letters, digits and dots
 /// (RFC 5322's atext).
+constexpr bool IsLocalPartMarkByte(std::uint8_t b) noexcept {
+    return std::string_view("!#$%&'*+-/=?^_`{|}~").find(static_cast<char>(b)) !=
+           std::string_view::npos;
+}
+/// IsLocalPartMarkByte and the bare-name bytes: what a local part may hold. A table, as a
+/// path's every byte is asked.
+constexpr bool IsLocalPartByte(std::uint8_t b) noexcept {
+    return IsLocalPartMarkByte(b) || IsBareNameByte(b);
+}
+constexpr ByteTable LocalPartBytes = TableOf(IsLocalPartByte);
 constexpr bool IsLocalPartMark(char c) noexcept {
-    return std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
+    return IsLocalPartMarkByte(static_cast<std::uint8_t>(c));
 }
 
 constexpr char Lower(char c) noexcept {
@@ -146,7 +156,7 @@ bool WordReader::endsLocalPart(char byte) {
         context_ = Context::AfterAt;
         return true;
     }
-    if (!IsBareNameByte(static_cast<std::uint8_t>(byte)) && !IsLocalPartMark(byte)) {
+    if (!LocalPartBytes[static_cast<unsigned char>(byte)]) {
         pathOfLocalPart_ = false;
     }
     return false;
@@ -385,7 +395,7 @@ void WordReader::punctuation(char c) {
         }
         return;
     }
-    localPart_ = localPart_ && IsLocalPartMark(c);
+    localPart_ = localPart_ && LocalPartBytes[static_cast<unsigned char>(c)];
     if (!inGap_) {
         if (!segment_.empty()) {
             endSegment(c);
