@@ -13,8 +13,8 @@ bool Contains(const std::string_view (&items)[N], std::string_view item) noexcep
 }
 
 /// Where the last line break in `text` is, or npos. glibc's memrchr reads many bytes at a
-/// step: 1.1x less CPU for --web on bench/compare's text, whose lines all hold a name that
-/// asks whether it stands on a line of code.
+/// step: 2% fewer instructions for --web on bench/compare's text, where nearly every line
+/// holds a name that asks whether it stands on a line of code.
 std::size_t LastLineBreak(std::string_view text) noexcept {
 #if defined(__GLIBC__)
     const void* found = memrchr(text.data(), '\n', text.size());
