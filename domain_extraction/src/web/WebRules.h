@@ -96,6 +96,15 @@ inline constexpr std::array<Defang, 13> Defangs = {{{"[.]", "."},
                                                     {"%40", "@"}}};
 static_assert(Defangs.size() <= 16, "the reader keeps the forms still possible in 16 bits");
 
+/// The longest hidden form: the word reader holds this many bytes while a form may follow.
+inline constexpr std::size_t MaxHiddenFormBytes = 6;
+static_assert(std::all_of(Defangs.begin(), Defangs.end(),
+                          [](const Defang& d) {
+                              return !d.hidden.empty() && d.hidden.size() <= MaxHiddenFormBytes &&
+                                     !IsWordEndByte(static_cast<std::uint8_t>(d.hidden[0]));
+                          }),
+              "a hidden form fits what the reader holds, and starts with a byte inside a word");
+
 /// The first byte of a UTF-8 character of three bytes.
 constexpr std::uint8_t LeadByteOf(char32_t c) noexcept {
     return static_cast<std::uint8_t>(0xE0 | (c >> 12));

@@ -33,14 +33,13 @@ constexpr char Lower(char c) noexcept {
 
 /// One bit per defanged form, bit i for Defangs[i].
 using FormSet = std::uint16_t;
-constexpr std::size_t MaxHiddenBytes = 6;
 constexpr FormSet AllForms = (FormSet{1} << Defangs.size()) - 1;
 
 /// The forms whose byte at place i is `byte` (in either case): a held opener is given up
 /// as soon as no form can follow from it, so a run of openers costs a few steps a byte
 /// (one word of "[" repeated went from 40 to 130 MB/s).
-constexpr std::array<std::array<FormSet, 256>, MaxHiddenBytes> MakeFormsWith() {
-    std::array<std::array<FormSet, 256>, MaxHiddenBytes> table{};
+constexpr std::array<std::array<FormSet, 256>, MaxHiddenFormBytes> MakeFormsWith() {
+    std::array<std::array<FormSet, 256>, MaxHiddenFormBytes> table{};
     for (std::size_t f = 0; f < Defangs.size(); ++f) {
         for (std::size_t i = 0; i < Defangs[f].hidden.size(); ++i) {
             for (std::size_t c = 0; c < 256; ++c) {
@@ -54,8 +53,8 @@ constexpr std::array<std::array<FormSet, 256>, MaxHiddenBytes> MakeFormsWith() {
 }
 constexpr auto FormsWith = MakeFormsWith();
 
-constexpr std::array<FormSet, MaxHiddenBytes + 1> MakeFormsOfLength() {
-    std::array<FormSet, MaxHiddenBytes + 1> table{};
+constexpr std::array<FormSet, MaxHiddenFormBytes + 1> MakeFormsOfLength() {
+    std::array<FormSet, MaxHiddenFormBytes + 1> table{};
     for (std::size_t f = 0; f < Defangs.size(); ++f) {
         table[Defangs[f].hidden.size()] =
             static_cast<FormSet>(table[Defangs[f].hidden.size()] | FormSet{1} << f);
@@ -137,13 +136,13 @@ const char* WordReader::readPath(const char* p, const char* end) {
         if (pathOfLocalPart_ && endsLocalPart(*p)) {
             return p + 1;
         }
-        if (pathOpener_ && opensAddressInPath(*p)) {
+        if (pathOpener_.open && opensAddressInPath(*p)) {
             return p + 1;
         }
         if (IsAddressOpenerInPath(b)) {
-            pathOpener_ = true;
-            pathSchemeSize_ = 0;
-            pathSeparator_ = 0;
+            pathOpener_.open = true;
+            pathOpener_.schemeSize = 0;
+            pathOpener_.separator = 0;
         }
     }
     return p;
@@ -152,7 +151,7 @@ const char* WordReader::readPath(const char* p, const char* end) {
 bool WordReader::endsLocalPart(char byte) {
     if (byte == '@') {
         pathOfLocalPart_ = false;
-        pathOpener_ = false;
+        pathOpener_.open = false;
         context_ = Context::AfterAt;
         return true;
     }
@@ -165,37 +164,37 @@ bool WordReader::endsLocalPart(char byte) {
 /// Reads a byte of a path after an opener; true when it ends "scheme://", which opens an
 /// address.
 bool WordReader::opensAddressInPath(char byte) {
-    if (pathSeparator_ == 0 && byte == ':' &&
-        IsScheme(std::string_view(pathScheme_.data(), pathSchemeSize_))) {
-        pathSeparator_ = 1;
+    if (pathOpener_.separator == 0 && byte == ':' &&
+        IsScheme(std::string_view(pathOpener_.scheme.data(), pathOpener_.schemeSize))) {
+        pathOpener_.separator = 1;
         return false;
     }
-    if (pathSeparator_ == 0 && pathSchemeSize_ < pathScheme_.size() &&
+    if (pathOpener_.separator == 0 && pathOpener_.schemeSize < pathOpener_.scheme.size() &&
         IsBareNameByte(static_cast<std::uint8_t>(byte))) {
-        pathScheme_[pathSchemeSize_++] = byte;
+        pathOpener_.scheme[pathOpener_.schemeSize++] = byte;
         return false;
     }
-    if (pathSeparator_ > 0 && byte == '/') {
-        if (++pathSeparator_ == 3) {
-            pathOpener_ = false;
+    if (pathOpener_.separator > 0 && byte == '/') {
+        if (++pathOpener_.separator == 3) {
+            pathOpener_.open = false;
             openAuthority();
             return true;
         }
         return false;
     }
-    pathOpener_ = false;
+    pathOpener_.open = false;
     return false;
 }
 
 void WordReader::openAuthority() {
     context_ = Context::Authority;
-    authorityHost_.clear();
-    authorityHostSet_ = false;
-    authorityPort_ = false;
+    authority_.host.clear();
+    authority_.hostSet = false;
+    authority_.port = false;
 }
 
 void WordReader::nameRun(const char* bytes, std::size_t count) {
-    if (inGap_) {
+    if (gap_.open) {
         endGap();
     }
     if (context_ == Context::Path) {
@@ -212,7 +211,7 @@ void WordReader::nameRun(const char* bytes, std::size_t count) {
 void WordReader::endWord(bool assigned) {
     flushPending();
     flushPartial();
-    if (inGap_) {
+    if (gap_.open) {
         if (context_ == Context::Authority) {
             endAuthority();
         }
@@ -234,13 +233,13 @@ void WordReader::reset() {
     segmentTooLong_ = false;
     segmentBefore_ = false;
     lastSegmentLength_ = 0;
-    inGap_ = false;
-    pathOpener_ = false;
+    gap_.open = false;
+    pathOpener_.open = false;
     localPart_ = true;
     pathOfLocalPart_ = false;
-    authorityHost_.clear();
-    authorityHostSet_ = false;
-    authorityPort_ = false;
+    authority_.host.clear();
+    authority_.hostSet = false;
+    authority_.port = false;
 }
 
 void WordReader::defang(char byte) {
@@ -271,7 +270,7 @@ void WordReader::defang(char byte) {
 void WordReader::flushPending() {
     // The first byte held is itself after all; the others are read again.
     while (pendingSize_ > 0) {
-        const std::array<char, 6> held = pending_;
+        const std::array<char, MaxHiddenFormBytes> held = pending_;
         const std::size_t count = pendingSize_;
         pendingSize_ = 0;
         decode(held[0]);
@@ -371,7 +370,7 @@ void WordReader::nameBytes(const char* bytes, std::size_t count) {
 }
 
 void WordReader::nameByte(char byte) {
-    if (inGap_) {
+    if (gap_.open) {
         endGap();
     }
     if (context_ == Context::Path) {
@@ -396,83 +395,84 @@ void WordReader::punctuation(char c) {
         return;
     }
     localPart_ = localPart_ && LocalPartBytes[static_cast<unsigned char>(c)];
-    if (!inGap_) {
+    if (!gap_.open) {
         if (!segment_.empty()) {
             endSegment(c);
         }
-        inGap_ = true;
-        gapSize_ = 0;
-        gapPath_ = false;
-        gapAt_ = false;
-        gapOther_ = false;
-        gapHashes_ = true;
-        gapLast_ = 0;
+        gap_.open = true;
+        gap_.size = 0;
+        gap_.path = false;
+        gap_.at = false;
+        gap_.other = false;
+        gap_.hashes = true;
+        gap_.last = 0;
     }
-    gapHashes_ = gapHashes_ && c == '#';
-    if (gapSize_ < gapStart_.size()) {
-        gapStart_[gapSize_] = c;
+    gap_.hashes = gap_.hashes && c == '#';
+    if (gap_.size < gap_.start.size()) {
+        gap_.start[gap_.size] = c;
     }
-    ++gapSize_;
-    gapBeforeLast_ = gapLast_;
-    gapLast_ = c;
+    ++gap_.size;
+    gap_.beforeLast = gap_.last;
+    gap_.last = c;
     if (IsPathByte(static_cast<std::uint8_t>(c))) {
-        gapPath_ = true;
+        gap_.path = true;
     } else if (c == '@') {
-        gapAt_ = true;
+        gap_.at = true;
     } else if (c != ':') {
-        gapOther_ = true;
+        gap_.other = true;
     }
 }
 
 void WordReader::endGap() {
-    inGap_ = false;
+    gap_.open = false;
     if (context_ == Context::Authority) {
-        if (gapPath_ || gapOther_) {
+        if (gap_.path || gap_.other) {
             endAuthority();
-            context_ = gapPath_ ? Context::Path : Context::Plain;
-        } else if (gapAt_) {
+            context_ = gap_.path ? Context::Path : Context::Plain;
+        } else if (gap_.at) {
             // What came before was user info.
-            authorityHost_.clear();
-            authorityHostSet_ = false;
-            authorityPort_ = false;
+            authority_.host.clear();
+            authority_.hostSet = false;
+            authority_.port = false;
         } else {
-            authorityPort_ = true;
+            authority_.port = true;
         }
         return;
     }
     // Two backslashes open an address at the start of a word too (a share: \\host\share).
     const bool backslashes =
-        gapSize_ == 2 && !segmentBefore_ && gapLast_ == '\\' && gapBeforeLast_ == '\\';
+        gap_.size == 2 && !segmentBefore_ && gap_.last == '\\' && gap_.beforeLast == '\\';
     if (backslashes) {
         openAuthority();
         return;
     }
-    const bool slashes = gapSize_ >= 2 && gapLast_ == '/' && gapBeforeLast_ == '/';
-    const bool afterScheme = gapSize_ == 3 && gapStart_[0] == ':' && slashes &&
+    const bool slashes = gap_.size >= 2 && gap_.last == '/' && gap_.beforeLast == '/';
+    const bool afterScheme = gap_.size == 3 && gap_.start[0] == ':' && slashes &&
                              lastSegmentLength_ <= lastSegment_.size() &&
                              IsScheme(std::string_view(lastSegment_.data(), lastSegmentLength_));
     // "//" opens an address after a scheme, at the start of a word or after one mark
     // such as '=' or '(' ("src=//cdn.example.net/").
-    const bool afterMark = gapSize_ == 3 && !IsPathByte(static_cast<std::uint8_t>(gapStart_[0])) &&
-                           gapStart_[0] != ':';
+    const bool afterMark = gap_.size == 3 &&
+                           !IsPathByte(static_cast<std::uint8_t>(gap_.start[0])) &&
+                           gap_.start[0] != ':';
     if (slashes && (afterScheme || afterMark || !segmentBefore_)) {
         openAuthority();
         return;
     }
     // A '#' that starts a word comments out what follows, or tags it: no path.
-    if (gapPath_ && !(gapHashes_ && !segmentBefore_)) {
+    if (gap_.path && !(gap_.hashes && !segmentBefore_)) {
         pathOfLocalPart_ = localPart_ && context_ == Context::Plain;
         context_ = Context::Path;
         return;
     }
-    context_ = gapAt_ ? Context::AfterAt : Context::Plain;
+    context_ = gap_.at ? Context::AfterAt : Context::Plain;
 }
 
 void WordReader::endSegment(char next, bool assigned) {
     if (context_ == Context::Authority) {
-        if (!authorityHostSet_ && !authorityPort_ && !segmentTooLong_) {
-            authorityHost_ = segment_;
-            authorityHostSet_ = true;
+        if (!authority_.hostSet && !authority_.port && !segmentTooLong_) {
+            authority_.host = segment_;
+            authority_.hostSet = true;
         }
     } else if (next != '@' && !segmentTooLong_) {
         const bool called = next == '(' || next == '=' || assigned;
@@ -488,12 +488,12 @@ void WordReader::endSegment(char next, bool assigned) {
 }
 
 void WordReader::endAuthority() {
-    if (authorityHostSet_) {
-        judge_.consider(authorityHost_, Evidence::Address);
+    if (authority_.hostSet) {
+        judge_.consider(authority_.host, Evidence::Address);
     }
-    authorityHost_.clear();
-    authorityHostSet_ = false;
-    authorityPort_ = false;
+    authority_.host.clear();
+    authority_.hostSet = false;
+    authority_.port = false;
 }
 
 } // namespace domain_extraction::detail

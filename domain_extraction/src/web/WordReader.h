@@ -67,12 +67,18 @@ private:
     /// | kind, 0 for none (see feed for what it saves).
     std::array<std::uint32_t, 256> kinds_{};
 
-    std::array<char, 6> pending_{}; ///< the start of what may be a defanged dot
+    std::array<char, MaxHiddenFormBytes> pending_{}; ///< the start of what may be a hidden form
     std::size_t pendingSize_ = 0;
     std::uint16_t pendingForms_ = 0; ///< the defanged forms pending_ may still start
     std::array<char, 4> partial_{};  ///< an unfinished UTF-8 sequence
     std::size_t partialSize_ = 0;
 
+    // The state of a word, by context_: in Plain and AfterAt, the name characters since the
+    // last punctuation (segment_) or the punctuation since the last name characters (gap_,
+    // while gap_.open); in Authority, the same, with authority_ keeping the host; in Path,
+    // nothing is kept but pathOpener_ and whether a local part may still end in an '@'.
+    // What the word showed before (segmentBefore_, lastSegment_, localPart_) holds in every
+    // context until the word ends (reset()).
     Context context_ = Context::Plain;
     std::string segment_; ///< name characters and dots since the last punctuation
     bool segmentTooLong_ = false;
@@ -80,28 +86,36 @@ private:
     /// The start of the last segment, which may name a scheme (judged only where "://" follows).
     std::array<char, MaxSchemeBytes> lastSegment_{};
     std::size_t lastSegmentLength_ = 0;
-    bool inGap_ = false; ///< punctuation since the last segment
-    std::size_t gapSize_ = 0;
-    std::array<char, 3> gapStart_{};
-    char gapLast_ = 0;
-    char gapBeforeLast_ = 0;
-    bool gapPath_ = false;
-    bool gapAt_ = false;
-    bool gapOther_ = false;  ///< punctuation other than ':' and '@'
-    bool gapHashes_ = false; ///< only '#' since the last segment
+    /// Punctuation since the last segment, outside a path; its other fields hold while open.
+    struct Gap {
+        bool open = false;
+        std::size_t size = 0;
+        std::array<char, 3> start{}; ///< its first bytes
+        char last = 0;
+        char beforeLast = 0;
+        bool path = false;   ///< it holds a path byte (IsPathByte)
+        bool at = false;     ///< it holds '@'
+        bool other = false;  ///< it holds punctuation other than ':' and '@'
+        bool hashes = false; ///< it is all '#'
+    } gap_;
     /// In a path, after an opener (see IsAddressOpenerInPath): the bytes since, while they
-    /// may still spell "scheme://", and how much of "://" came.
-    bool pathOpener_ = false;
-    std::array<char, MaxSchemeBytes> pathScheme_{};
-    std::size_t pathSchemeSize_ = 0;
-    std::size_t pathSeparator_ = 0;
-    /// Every byte of the word so far may be a local part's (RFC 5322), and the word went
-    /// from a bare name into a path, not from an address: an '@' there ends a local part.
+    /// may still spell "scheme://", and how much of "://" came. Only in Context::Path.
+    struct PathOpener {
+        bool open = false;
+        std::array<char, MaxSchemeBytes> scheme{};
+        std::size_t schemeSize = 0;
+        std::size_t separator = 0;
+    } pathOpener_;
+    /// Every byte of the word so far may be a local part's (RFC 5322); and, in a path that
+    /// the word went into from a bare name (not from an address), an '@' ends a local part.
     bool localPart_ = true;
     bool pathOfLocalPart_ = false;
-    std::string authorityHost_;
-    bool authorityHostSet_ = false;
-    bool authorityPort_ = false;
+    /// The host between a scheme's "//" and the path, once seen. Only in Context::Authority.
+    struct Authority {
+        std::string host;
+        bool hostSet = false;
+        bool port = false; ///< a ':' after the host: what follows is a port
+    } authority_;
 };
 
 } // namespace domain_extraction::detail
