@@ -279,6 +279,10 @@ const Case kCodeLines[] = {
     {"StatementLines", "def f(x):\n    return entry.name\nimport x.data\nconst a = b.info;", ""},
     {"BlockOpenedByAKeyword", "if x.y():\n    a.info\nelse:\n    b.info\nfor i in c.info {", ""},
     {"LineThatEndsOpen", "x.y = f(a,\n      b.info,\n\n      c.info)\nd.info", "d.info\n"},
+    {"InterpreterPrompts",
+     ">>> sorted([param.name for p in x])\n... 'wadllib.tests.data', 'x.xml')\n"
+     "Then see fmt.dev",
+     "fmt.dev\n"},
     {"CommentAmongCode", "x.y = 1\n# mirror at fmt.dev\n// and gpg.fail\nz = w.info",
      "fmt.dev\ngpg.fail\n"},
     {"ProseLineStartingWithAKeyword",
@@ -290,7 +294,7 @@ const Case kCodeLines[] = {
      "пример.рф\nexample.中国\nexample.ελ\nexample.рф\n例子.公司\n例子.рф\np.рф\n"},
     {"IdentifiersWithCapitals",
      "workforcePoolInstalledApp.appMetadata.name YYYYMMDDhhmmss.sZ Example.Group.id "
-     "java.security.Security GitHub.com "
+     "java.security.Security 'Example.Group' GitHub.com "
      "www.SourceForge.net Example.COM https://mixed.exampleHost.org/ me@x.myHost.de",
      "github.com\nwww.sourceforge.net\nexample.com\nmixed.examplehost.org\nx.myhost.de\n"},
 };

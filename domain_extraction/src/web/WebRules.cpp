@@ -9,7 +9,7 @@ namespace {
 
 template <std::size_t N>
 bool Contains(const std::string_view (&items)[N], std::string_view item) noexcept {
-    return std::find(std::begin(items), std::end(items), item) != std::end(items);
+    return IsOneOf(items, item);
 }
 
 /// Where the last line break in `text` is, or npos. glibc's memrchr reads many bytes at a
@@ -28,7 +28,7 @@ std::size_t LastLineBreak(std::string_view text) noexcept {
 
 template <std::size_t N>
 bool IsKeywordOf(const std::string_view (&keywords)[N], std::string_view name) noexcept {
-    return std::binary_search(std::begin(keywords), std::end(keywords), name);
+    return IsOneOf(keywords, name);
 }
 
 constexpr bool IsBlank(char c) noexcept {
@@ -118,6 +118,10 @@ LineStart StartOf(std::string_view line, bool partial = false, bool* settled = n
     const std::string_view rest = line.substr(i);
     if (rest[0] == '#' || rest.starts_with("//")) {
         return LineStart::Comment;
+    }
+    // An interactive interpreter's prompt: ">>> x.y", and "... " where the statement goes on.
+    if (rest.starts_with(">>> ") || rest.starts_with("... ")) {
+        return LineStart::Statement;
     }
     if (rest[0] == '}' || rest[0] == ')' || rest[0] == ']') {
         return LineStart::GoesOn;

@@ -64,6 +64,21 @@ inline constexpr std::string_view LineEndHyphens[] = {"\xE2\x80\x90", "\xC2\xAD"
 /// break and the next line's word up to a dot.
 inline constexpr std::size_t MaxHyphenBreakBytes = 256;
 
+/// Whether `word` is one of the short `words` of a rule list: the length and the first
+/// byte are compared before the rest, so that a miss, the usual outcome, calls no memcmp.
+template <std::size_t N>
+constexpr bool IsOneOf(const std::string_view (&words)[N], std::string_view word) noexcept {
+    if (word.empty()) {
+        return false;
+    }
+    for (const std::string_view w : words) {
+        if (w.size() == word.size() && w[0] == word[0] && w == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- Dots, plain and defanged ---------------------------------------------------------
 
 /// The ideographic, full-width and half-width ideographic full stops: name processing
@@ -266,8 +281,8 @@ constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
 //
 // Where code is, by the text's structure: a line is code when it starts as a statement does
 // (a dotted name called, assigned or compared: "m.group(1)", "x.data = y", and no words
-// after the call: "obj.get() and see" is prose; or a keyword that only code starts a line
-// with: "return", "import", "def"),
+// after the call: "obj.get() and see" is prose; a keyword that only code starts a line
+// with: "return", "import", "def"; or an interpreter's prompt, ">>> " or "... "),
 // or when it goes on from a line of code: that line ends open (':', '{', '(', '[', ',', '\',
 // '=') or this one starts as code goes on (an assignment "name = ", a call "name(", a
 // closing bracket, or a keyword that opens a block: "if", "for", "else"). Blank lines and
@@ -340,9 +355,7 @@ inline constexpr std::string_view HostLikeFirstLabels[] = {
 /// one of HostLikeFirstLabels.
 constexpr bool LooksLikeAHostInCode(std::string_view ascii) noexcept {
     const std::size_t dot = ascii.find('.');
-    return ascii.rfind('.') != dot &&
-           std::find(std::begin(HostLikeFirstLabels), std::end(HostLikeFirstLabels),
-                     ascii.substr(0, dot)) != std::end(HostLikeFirstLabels);
+    return ascii.rfind('.') != dot && IsOneOf(HostLikeFirstLabels, ascii.substr(0, dot));
 }
 
 /// An ending that code never has: a country code (two letters) or an internationalised
@@ -354,14 +367,13 @@ constexpr bool IsCountryOrInternationalEnding(std::string_view label) noexcept {
 /// A name as found, with capitals, that reads as a name of code, not a host, where the text
 /// does not show it is a host: one with a label that starts with a small letter and holds a
 /// capital (myURL.host, tzCookieInfo.name, YYYYMMDDhhmmss.sZ); one whose last label is
-/// capitalised under a label in small letters (a class in its package:
-/// java.security.Security); or one of three labels or more, each capitalised but the last,
-/// in small letters (a member of a class: Example.Group.id). Hosts are written in one case,
-/// or capitalised (GitHub.com, Example.COM, Example.Org).
+/// capitalised (a class, or a member: java.security.Security, Example.Group); or one of
+/// three labels or more, each capitalised but the last, in small letters (a member of a
+/// class: Example.Group.id). Hosts are written in one case, or with capitalised labels
+/// before the ending (GitHub.com, Example.COM).
 constexpr bool ReadsAsAnIdentifier(std::string_view found) noexcept {
     const auto isSmall = [](char c) { return c >= 'a' && c <= 'z'; };
     const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
-    bool smallLabelBefore = false;
     bool allCapitalised = true; ///< every label so far starts with a capital, then small letters
     std::size_t labels = 0;
     for (std::size_t start = 0; start <= found.size();) {
@@ -376,11 +388,11 @@ constexpr bool ReadsAsAnIdentifier(std::string_view found) noexcept {
         if (end == found.size()) {
             const bool smallOnly =
                 !label.empty() && std::all_of(label.begin(), label.end(), isSmall);
-            return (smallLabelBefore && !label.empty() && isCapital(label[0]) &&
-                    std::any_of(label.begin(), label.end(), isSmall)) ||
+            // A capitalised last label: no host ends so (Example.Group, java.security.Security).
+            return (!label.empty() && isCapital(label[0]) && label.size() >= 2 &&
+                    std::all_of(label.begin() + 1, label.end(), isSmall)) ||
                    (labels >= 3 && allCapitalised && smallOnly);
         }
-        smallLabelBefore = smallLabelBefore || (!label.empty() && !capitals);
         allCapitalised = allCapitalised && !label.empty() && isCapital(label[0]) &&
                          std::none_of(label.begin() + 1, label.end(), isCapital);
         start = end + 1;
@@ -391,9 +403,7 @@ constexpr bool ReadsAsAnIdentifier(std::string_view found) noexcept {
 /// An ending that names of code have too: none of CommonHostEndings, a country code or an
 /// internationalised ending.
 constexpr bool IsGenericEnding(std::string_view ending) noexcept {
-    return !IsCountryOrInternationalEnding(ending) &&
-           std::find(std::begin(CommonHostEndings), std::end(CommonHostEndings), ending) ==
-               std::end(CommonHostEndings);
+    return !IsCountryOrInternationalEnding(ending) && !IsOneOf(CommonHostEndings, ending);
 }
 
 /// Whether a bare name in code, not an address's nor starting with "www." nor with a
