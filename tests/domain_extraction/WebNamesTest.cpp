@@ -229,6 +229,10 @@ const Case kFileNames[] = {
      "config.h.in foo.desktop.in bundle.js.map page.1.in pubring.gpg.save libjpeg.map.in", ""},
     {"EndingsSeenOnFiles", "Makefile.inc package.NEWS nano.save", ""},
     {"PackageSpecTemplates", "libxslt.spec.in libexif.spec.in", ""},
+    {"InfoManualNamesItself",
+     "This is bzip2.info, produced by makeinfo version 6.8 from bzip2.texi.\n"
+     "File: bzip2.info,  Node: Top\nsee cachebleed.info, This is x.info",
+     "cachebleed.info\nx.info\n"},
     {"WellKnownFileFirst", "README.MSVC.md ChangeLog.old.in readme.example.com",
      "readme.example.com\n"},
     {"HostWithTwoLabelEnding", "iitb.ac.in example.co.in", "iitb.ac.in\nexample.co.in\n"},

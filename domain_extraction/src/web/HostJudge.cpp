@@ -381,6 +381,18 @@ HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string
         evidence = Evidence::InCode;
         return TakenForCode;
     }
+    // An Info manual's own name where the manual gives it: by its place, not its evidence,
+    // so the next mention is judged afresh (weakest evidence in the recent candidates).
+    if (evidence == Evidence::Bare && codeLines_ != nullptr && ascii.ends_with(InfoManualEnding) &&
+        MayBeTakenForAFile(ascii, false)) {
+        bool atTextStart = false;
+        const std::string_view line =
+            codeLines_->lineBeforeWord(InfoManualOpening.size(), atTextStart);
+        if ((atTextStart && line == InfoManualOpening) || line == InfoNodeHead) {
+            evidence = Evidence::Code;
+            return TakenForAFileName;
+        }
+    }
     if (WithoutFlags(suffix) == KnownFileExtension &&
         MayBeTakenForAFile(ascii, evidence == Evidence::Address) &&
         looksLikeFileName(ascii, suffix)) {

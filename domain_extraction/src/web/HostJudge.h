@@ -18,11 +18,16 @@ struct psl_ctx_st;
 
 namespace domain_extraction::detail {
 
-/// Tells the judge whether the word of the candidate being judged stands on a line of code
-/// (see WordIsOnACodeLine): asked only where the answer decides, as it reads back.
+/// Tells the judge what comes before the word of the candidate being judged: whether it
+/// stands on a line of code (see FindCodeLine), and how its text starts. Asked only where
+/// the answer decides, as it reads back.
 class CodeLineProbe {
 public:
     virtual bool wordIsOnACodeLine() = 0;
+    /// The bytes of the candidate's line before its word, when its line starts at most
+    /// `limit` bytes before the word; else none (a null view). `atTextStart`: the line is
+    /// the text's first.
+    virtual std::string_view lineBeforeWord(std::size_t limit, bool& atTextStart) = 0;
 
 protected:
     ~CodeLineProbe() = default;

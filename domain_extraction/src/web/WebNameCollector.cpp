@@ -236,6 +236,21 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
         return lookBack;
     }
 
+    std::string_view lineBeforeWord(std::size_t limit, bool& atTextStart) override {
+        const std::uint64_t from = std::max(
+            {textStart, fed - history.size(), readWordStart > limit ? readWordStart - limit : 0});
+        if (from > readWordStart) {
+            return {};
+        }
+        const std::string_view before = textBetween(from, readWordStart);
+        const std::size_t lineBreak = before.rfind('\n');
+        atTextStart = lineBreak == std::string_view::npos && from == textStart;
+        if (lineBreak == std::string_view::npos && !atTextStart) {
+            return {};
+        }
+        return before.substr(lineBreak + 1); // npos + 1 is 0
+    }
+
     bool wordIsOnACodeLine() override {
         const std::uint64_t historyStart = fed - history.size();
         // A line known lately: looked for over a few bytes only, as most words that ask are

@@ -364,6 +364,14 @@ constexpr bool IsCountryOrInternationalEnding(std::string_view label) noexcept {
     return HasCountryCodeShape(label) || label.starts_with("xn--");
 }
 
+/// Where an Info manual names itself: its first line ("This is grep.info, produced by
+/// makeinfo") and the head of each node ("File: grep.info,  Node: Top"). A bare name with the
+/// manuals' ending right after either is the manual's file name.
+inline constexpr std::string_view InfoManualOpening = "This is ";
+inline constexpr std::string_view InfoNodeHead = "File: ";
+inline constexpr std::string_view InfoManualEnding = ".info";
+static_assert(InfoNodeHead.size() <= InfoManualOpening.size());
+
 /// A name as found, with capitals, that reads as a name of code, not a host, where the text
 /// does not show it is a host: one with a label that starts with a small letter and holds a
 /// capital (myURL.host, tzCookieInfo.name, YYYYMMDDhhmmss.sZ); one whose last label is
