@@ -128,8 +128,9 @@ const Case kWhere[] = {
      "0.debian.pool.ntp.org\n1.debian.pool.ntp.org\ntag.example.de\n"},
     {"LocalPartWithMarks",
      "From SRS0=aO/p=ON=lists.example.org=None@bounce2.pobox.com  Fri Nov 26 "
-     "a/p=x@b.example.com a!b#c$d%e&f'g*h+i/j=k?l^m_n{o}p~q@c.example.net",
-     "bounce2.pobox.com\nb.example.com\nc.example.net\n"},
+     "a/p=x@b.example.com a!b#c$d%e&f'g*h+i/j=k?l^m_n{o}p~q@c.example.net "
+     "<anty.sk+git at gmail.com>",
+     "bounce2.pobox.com\nb.example.com\nc.example.net\ngmail.com\n"},
     {"PathThatIsNoLocalPart", "src/(x)@d.example.com https://e.example.com/@user.example.org",
      "e.example.com\n"},
     {"PathWithoutHost", "/usr/share/doc/foo.com debian/control.in src/main.rs ../up.de", ""},

@@ -474,7 +474,9 @@ void WordReader::endSegment(char next, bool assigned) {
             authority_.host = segment_;
             authority_.hostSet = true;
         }
-    } else if (next != '@' && !segmentTooLong_) {
+    } else if (next != '@' && next != '+' && !segmentTooLong_) {
+        // A name before '@' is a local part, and so is one before '+': a local part's tag
+        // follows it (anty.sk+git at gmail.com).
         const bool called = next == '(' || next == '=' || assigned;
         judge_.consider(segment_, context_ == Context::AfterAt ? Evidence::Address
                                   : called                     ? Evidence::Code
