@@ -42,7 +42,9 @@ listed (as readme.md and end), but (example.com) and user@example.com are not.
 #if TEXTCLEAN_WEB_NAMES
     R"(
 With --web, list web names instead: the hosts of web addresses (any scheme, and
-//host; user info and port dropped), of mail addresses (the part after @) and bare
+//host; user info and port dropped), of mail addresses (the part after @; the part
+before it, never listed, may hold / = + and the other marks mail allows; so is a
+name before + a local part) and bare
 names, also inside brackets, quotes and punctuation, and defanged (example[.]com,
 example(.)com, example{.}com, example[dot]com, hxxp://, hxxps://) or escaped (\/ as
 /, %3A %2F %40 as : / @); \\host\share names host. A host has two
@@ -51,7 +53,8 @@ too, checked under UTS #46), and ends in a top-level domain that the
 Public Suffix List knows; numbers-only endings never count. What follows a / \ ? or #
 in a word is a path or a query and gives nothing (host/docs/readme.md gives host),
 but an address that starts in it after ( [ or = (/a.svg)](https://host/) gives its
-host. A hyphen that ends a word is dropped (host.example.com- gives host.example.com).
+host; a # that starts a word hides nothing. A hyphen that ends a word is dropped
+(host.example.com- gives host.example.com).
 A name that a formatted text hyphenated at a line end, with a typesetter's hyphen
 (U+2010) or a soft hyphen, is read whole where the next line's word holds a dot
 between letters or digits (exam- then ple.com on the next line gives example.com).
@@ -61,8 +64,10 @@ File names: a bare name whose ending is a top-level domain that is also a common
 extension (md, py, sh, pl, pm, rs, cc, in, am, ac, so, zip, mov, build, ninja, java,
 news, save, ...) is left out when it has two labels (readme.md, setup.py), its next
 label is a file extension or a digit too (config.h.in) or its first label names a
-well-known file (README.MSVC.md); it is listed where the text shows it is a host: in
-a web address, after @, or starting with www. (https://setup.py/).
+well-known file (README.MSVC.md); so is foo.spec.in, and an Info manual's own name
+where the manual gives it (This is grep.info, File: grep.info). It is listed where
+the text shows it is a host: in a web address, after @, or starting with www.
+(https://setup.py/).
 Code: a name starting with self., this. or cls. is taken for code; so is a bare
 name right before ( or =, also after blanks (m.group(1), os.name == 'nt'), unless it
 ends in a country code or an internationalised ending (t.co(...)); and so is a bare
