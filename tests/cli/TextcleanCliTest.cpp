@@ -735,7 +735,7 @@ TEST_F(CliTest, CodeRulesInTheDocumentsAreThoseOfTheRule) {
         ASSERT_NE(at, std::string::npos) << name;
         const std::size_t from = text.find("com", at);
         const std::vector<std::string> words =
-            WordsIn(std::string_view(text).substr(from, text.find("(", from) - from));
+            WordsIn(std::string_view(text).substr(from, text.find('(', from) - from));
         const std::set<std::string> named(words.begin(),
                                           std::find(words.begin(), words.end(), "country"));
         EXPECT_EQ(named, common) << name;

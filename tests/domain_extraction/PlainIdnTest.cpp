@@ -132,9 +132,12 @@ TEST(PlainIdn, DecodesOnlyWhatTheLibraryKeeps) {
             }
         }
         const std::string ending = round % 2 == 0 ? ".de" : ".xn--wgbh1c";
-        decoded += ExpectSameAsLibraryFromAscii(plain, "xn--" + label + ending) ? 1u : 0u;
-        decoded +=
-            ExpectSameAsLibraryFromAscii(plain, "a.xn--" + label + "." + label + ".com") ? 1u : 0u;
+        std::string name = "xn--";
+        name.append(label).append(ending);
+        decoded += ExpectSameAsLibraryFromAscii(plain, name) ? 1u : 0u;
+        name = "a.xn--";
+        name.append(label).append(".").append(label).append(".com");
+        decoded += ExpectSameAsLibraryFromAscii(plain, name) ? 1u : 0u;
     }
     EXPECT_GT(decoded, 1000u);
     std::string unicode;
@@ -151,8 +154,7 @@ TEST(PlainIdn, NamesUnderOneEndingInEitherCase) {
          {"\xD0\xBF.\xD1\x80\xD1\x84", "\xD0\x9F.\xD1\x80\xD1\x84", "a.\xD0\xA0\xD0\xA4",
           "\xD0\xBF.\xD0\xA0\xD0\xA4", "\xD0\x9F.\xD0\xA0\xD0\xA4", "b.\xD1\x80\xD1\x84",
           "\xD9\x85\xD8\xAB\xD8\xA7\xD9\x84.\xD9\x85\xD8\xB5\xD8\xB1",
-          "\xD9\x85\xD8\xAB\xD8\xA7\xD9\x84"
-          "1.\xD9\x85\xD8\xB5\xD8\xB1"}) {
+          "\xD9\x85\xD8\xAB\xD8\xA7\xD9\2041.\xD9\x85\xD8\xB5\xD8\xB1"}) {
         EXPECT_TRUE(ExpectSameAsLibrary(plain, name)) << name;
     }
 }

@@ -332,7 +332,7 @@ TEST(WebNames, RawAndDecodedTextGiveOneList) {
                                    37);
     const std::string utf16LoneSurrogate("\xff\xfe"
                                          "c\0\x00\xdc.\0d\0e\0 \0d\0.\0d\0e\0",
-                                         24);
+                                         22);
     const struct {
         std::string bytes;
         std::string_view web;
@@ -708,22 +708,11 @@ TEST(WebNames, BytesThatAreNoUtf8AgreeWithTheGeneralPaths) {
     // A byte that is no UTF-8 spoils the name it sits in, by every path: stray, cut short,
     // overlong and surrogate sequences beside plain, internationalised and xn-- names, and
     // runs of random bytes.
-    const std::string_view parts[] = {"caf\xC3.com",
-                                      "\xFF.example.de",
-                                      "a.b\xE2\x80.de",
-                                      "xn--mnchen-3ya.\x80"
-                                      "de",
-                                      "m\xC3\xBC.de",
-                                      "\xC0\xAE.example",
-                                      "\xED\xA0\x80.de",
-                                      "example.com",
-                                      "\xE2\x80\xA6",
-                                      "\xC2\xAD",
-                                      "\xF0\x9F\x98.org",
-                                      "\xD0\xBF\xD1\x80.\xD1\x80\xD1",
-                                      "https://\xE4.de/",
-                                      "me@x\xF5.com",
-                                      "\xE3\x80\x82"};
+    const std::string_view parts[] = {
+        "caf\xC3.com",      "\xFF.example.de",  "a.b\xE2\x80.de",   "xn--mnchen-3ya.\200de",
+        "m\xC3\xBC.de",     "\xC0\xAE.example", "\xED\xA0\x80.de",  "example.com",
+        "\xE2\x80\xA6",     "\xC2\xAD",         "\xF0\x9F\x98.org", "\xD0\xBF\xD1\x80.\xD1\x80\xD1",
+        "https://\xE4.de/", "me@x\xF5.com",     "\xE3\x80\x82"};
     const std::string_view gaps[] = {" ", "\n", ".", "", "\xE2\x80\x98"};
     std::mt19937 random(29);
     for (int round = 0; round < 400; ++round) {

@@ -406,10 +406,9 @@ HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string
     return Kept;
 }
 
-HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& evidence,
-                                    std::optional<std::uint64_t> hash) {
-    lowered_.resize(candidate.size());
-    // Eight bytes at a time, each flag in the top bit of its byte: 1.09x fewer instructions
+HostJudge::Shape HostJudge::lower(std::string_view candidate) {
+    lowered_.resize(candidate.size()); // Eight bytes at a time, each flag in the top bit of its
+                                       // byte: 1.09x fewer instructions
     // on text of distinct internationalised names, which all come here.
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
     constexpr std::uint64_t Tops = Ones * 0x80;
@@ -442,14 +441,19 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& eviden
         hyphenBefore = isHyphen;
         lowered_[i] = static_cast<char>(isUpper ? c + 32 : c);
     }
-    const bool ascii = (high & Tops) == 0;
-    if (upper != 0) {
-        hash.reset(); // that of other bytes
-    }
     // A label starts with "xn--".
     const bool encoded =
         doubleHyphen != 0 && (std::string_view(lowered_).starts_with("xn--") ||
                               std::string_view(lowered_).find(".xn--") != std::string_view::npos);
+    return {(high & Tops) == 0, upper != 0, encoded};
+}
+
+HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& evidence,
+                                    std::optional<std::uint64_t> hash) {
+    const auto [ascii, capitals, encoded] = lower(candidate);
+    if (capitals) {
+        hash.reset(); // that of other bytes
+    }
     const std::string_view name = lowered_;
     std::string_view asciiForm = name;
     std::string_view unicodeForm = name;
@@ -486,7 +490,7 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& eviden
         unicodeForm = verdict.unicode;
         suffix = ending(asciiForm);
     }
-    return verdict(asciiForm, unicodeForm, candidate, upper != 0, suffix, evidence,
+    return verdict(asciiForm, unicodeForm, candidate, capitals, suffix, evidence,
                    asciiForm.data() == name.data() ? hash : std::nullopt);
 }
 

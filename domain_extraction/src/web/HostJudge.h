@@ -97,6 +97,14 @@ private:
     /// The registrable domain of the name in scratch_, by the list's own algorithm; null for
     /// a public suffix.
     const char* registrableDomain();
+    /// What lower() finds of a candidate.
+    struct Shape {
+        bool ascii;    ///< no byte of 0x80 or more
+        bool capitals; ///< an ASCII capital
+        bool encoded;  ///< a label starts with "xn--"
+    };
+    /// Writes the candidate to lowered_ with its ASCII letters in lowercase.
+    Shape lower(std::string_view candidate);
     /// `hash`: the candidate's hash (NameSet::Hash), if known. A bare name found on a line of
     /// code leaves `evidence` InCode.
     Outcome judge(std::string_view candidate, Evidence& evidence,
