@@ -57,6 +57,13 @@ bool ExpectSameAsLibraryFromAscii(PlainIdn& plain, const std::string& ascii) {
     return true;
 }
 
+/// Names that hold the character `one` (UTF-8) in each place a label gives it.
+std::vector<std::string> NamesWith(const std::string& one) {
+    return {one + ".de", std::string("a").append(one).append("1.example.com"),
+            std::string(one).append(one).append(".x").append(one).append(".org"),
+            std::string(one).append("12.example.com"), std::string("1").append(one).append(".de")};
+}
+
 TEST(PlainIdn, EveryCharacterAgreesWithTheLibrary) {
     PlainIdn plain;
     std::size_t converted = 0;
@@ -64,12 +71,7 @@ TEST(PlainIdn, EveryCharacterAgreesWithTheLibrary) {
         if (c >= 0xD800 && c <= 0xDFFF) {
             continue;
         }
-        const std::string one = utf8::utf32to8(std::u32string(1, c));
-        for (const std::string& name :
-             {one + ".de", std::string("a").append(one).append("1.example.com"),
-              std::string(one).append(one).append(".x").append(one).append(".org"),
-              std::string(one).append("12.example.com"),
-              std::string("1").append(one).append(".de")}) {
+        for (const std::string& name : NamesWith(utf8::utf32to8(std::u32string(1, c)))) {
             converted += ExpectSameAsLibrary(plain, name) ? 1u : 0u;
         }
     }
@@ -85,11 +87,7 @@ TEST(PlainIdn, EveryCharacterDecodesAsTheLibraryDoes) {
         if (c >= 0xD800 && c <= 0xDFFF) {
             continue;
         }
-        const std::string one = utf8::utf32to8(std::u32string(1, c));
-        for (const std::string& name :
-             {one + ".de", std::string("a").append(one).append("1.example.com"),
-              std::string(one).append(one).append(".x").append(one).append(".org"),
-              std::string("1").append(one).append(".de")}) {
+        for (const std::string& name : NamesWith(utf8::utf32to8(std::u32string(1, c)))) {
             std::string ascii;
             std::string unicode;
             if (plain.toAscii(name, ascii, unicode)) {
