@@ -192,9 +192,10 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
         // Those of the piece, after the last bytes of the earlier ones.
         std::array<char, 2 * detail::MaxCodeSpanOpenerBytes> before{};
         const std::size_t kept = std::min(history.size(), detail::MaxCodeSpanOpenerBytes);
-        std::copy(history.end() - static_cast<std::ptrdiff_t>(kept), history.end(), before.begin());
-        std::copy(p, p + start, before.begin() + static_cast<std::ptrdiff_t>(kept));
-        return detail::EndsWithCodeSpanOpener(std::string_view(before.data(), kept + start));
+        const std::size_t own = std::min(start, detail::MaxCodeSpanOpenerBytes);
+        std::memcpy(before.data(), history.data() + (history.size() - kept), kept);
+        std::memcpy(before.data() + kept, p, own);
+        return detail::EndsWithCodeSpanOpener(std::string_view(before.data(), kept + own));
     }
 
     /// Tells the judge of the word that starts at p[start] of the current piece.
