@@ -230,6 +230,8 @@ const Case kFileNames[] = {
      "config.h.in foo.desktop.in bundle.js.map page.1.in pubring.gpg.save libjpeg.map.in", ""},
     {"EndingsSeenOnFiles", "Makefile.inc package.NEWS nano.save", ""},
     {"PackageSpecTemplates", "libxslt.spec.in libexif.spec.in", ""},
+    {"EncodedLabelOfNoName", "XN--MNCH444444444t444444444444-3YA.DE xn--mnchen-3ya.de",
+     "münchen.de\n"},
     {"InfoManualNamesItself",
      "This is bzip2.info, produced by makeinfo version 6.8 from bzip2.texi.\n"
      "File: bzip2.info,  Node: Top\nsee cachebleed.info, This is x.info",

@@ -218,7 +218,13 @@ const HostJudge::IdnVerdict& HostJudge::judgeIdn(std::string_view lowered) {
             if (idn2_to_unicode_8z8z(verdict.ascii.c_str(), &back, 0) == IDN2_OK) {
                 const LibraryString unicode(back);
                 verdict.unicode = unicode.get();
-                verdict.valid = true;
+                // libidn2 decodes an xn-- label without checking what it decodes to (a
+                // no-break space, say): the Unicode form must convert back to the same name.
+                char* again = nullptr;
+                if (idn2_to_ascii_8z(unicode.get(), &again, IDN2_NONTRANSITIONAL) == IDN2_OK) {
+                    const LibraryString roundTrip(again);
+                    verdict.valid = std::string_view(roundTrip.get()) == verdict.ascii;
+                }
             }
         }
     }
