@@ -473,6 +473,12 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& eviden
     } else if (!ascii && !generalPathOnly_ && !IsUtf8(name)) {
         // libidn2 refuses it: 2x less CPU on random bytes, whose words filled its cache.
         return Rejected;
+    } else if (encoded && ascii && !generalPathOnly_ && plainIdn_.toUnicode(name, plainUnicode_)) {
+        unicodeForm = plainUnicode_;
+        suffix = ending(name);
+        if (suffix == Unknown || !IsHostForm(name)) {
+            return Rejected;
+        }
     } else if (!encoded && !generalPathOnly_ &&
                plainIdn_.toAscii(name, plainAscii_, plainUnicode_)) {
         asciiForm = plainAscii_;
