@@ -64,7 +64,8 @@ File names: a bare name whose ending is a top-level domain that is also a common
 extension (md, py, sh, pl, pm, rs, cc, in, am, ac, so, zip, mov, build, ninja, java,
 news, save, ...) is left out when it has two labels (readme.md, setup.py), its next
 label is a file extension or a digit too (config.h.in) or its first label names a
-well-known file (README.MSVC.md); so is foo.spec.in, and an Info manual's own name
+well-known file (README.MSVC.md); so is a template ending in .in (foo.manifest.in),
+and an Info manual's own name
 where the manual gives it (This is grep.info, File: grep.info). It is listed where
 the text shows it is a host: in a web address, after @, or starting with www.
 (https://setup.py/).

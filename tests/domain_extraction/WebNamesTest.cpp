@@ -229,7 +229,7 @@ const Case kFileNames[] = {
     {"FileLikeSecondLabel",
      "config.h.in foo.desktop.in bundle.js.map page.1.in pubring.gpg.save libjpeg.map.in", ""},
     {"EndingsSeenOnFiles", "Makefile.inc package.NEWS nano.save", ""},
-    {"PackageSpecTemplates", "libxslt.spec.in libexif.spec.in", ""},
+    {"TemplatesABuildFillsIn", "libxslt.manifest.in po.makevars.in iitb.ac.in", "iitb.ac.in\n"},
     {"EncodedLabelOfNoName", "XN--MNCH444444444t444444444444-3YA.DE xn--mnchen-3ya.de",
      "münchen.de\n"},
     {"InfoManualNamesItself",

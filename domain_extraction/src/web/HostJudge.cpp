@@ -241,7 +241,7 @@ bool HostJudge::looksLikeFileName(std::string_view ascii, TopLevel suffix) {
     }
     const std::size_t secondDot = ascii.rfind('.', lastDot - 1);
     const std::string_view second = ascii.substr(secondDot + 1, lastDot - secondDot - 1);
-    if (!IsFileLikeLabel(second)) {
+    if (!IsFileLikeLabel(second) && ascii.substr(lastDot + 1) != TemplateEnding) {
         return false;
     }
     // iitb.ac.in is a host: there "ac.in" is the ending.

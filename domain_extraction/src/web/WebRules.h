@@ -214,17 +214,20 @@ inline constexpr std::string_view FileStems[] = {"changelog", "copying",  "insta
                                                  "license",   "makefile", "readme"};
 
 /// Labels that, second to last before such an ending, make a name a file name
-/// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in, foo.spec.in: the template
-/// of a package description); so does one digit.
+/// (config.h.in, foo.desktop.in, bundle.js.map, shlibs.local.in); so does one digit.
 inline constexpr std::string_view FileLikeLabels[] = {
-    "ac",      "am",    "bat",     "c",       "cc",        "cfg",     "conf",     "config",
-    "cpp",     "css",   "csv",     "default", "desktop",   "dirs",    "docs",     "examples",
-    "gpg",     "gz",    "h",       "hh",      "hpp",       "html",    "in",       "ini",
-    "install", "java",  "js",      "json",    "links",     "local",   "manpages", "map",
-    "md",      "mk",    "pc",      "pl",      "pm",        "po",      "postinst", "postrm",
-    "preinst", "prerm", "py",      "rb",      "rs",        "service", "sh",       "socket",
-    "spec",    "sql",   "symbols", "tar",     "templates", "tex",     "timer",    "triggers",
-    "ts",      "txt",   "xml",     "yaml",    "yml",       "zip"};
+    "ac",       "am",    "bat",      "c",        "cc",      "cfg",   "conf",      "config", "cpp",
+    "css",      "csv",   "default",  "desktop",  "dirs",    "docs",  "examples",  "gpg",    "gz",
+    "h",        "hh",    "hpp",      "html",     "in",      "ini",   "install",   "java",   "js",
+    "json",     "links", "local",    "manpages", "map",     "md",    "mk",        "pc",     "pl",
+    "pm",       "po",    "postinst", "postrm",   "preinst", "prerm", "py",        "rb",     "rs",
+    "service",  "sh",    "socket",   "sql",      "symbols", "tar",   "templates", "tex",    "timer",
+    "triggers", "ts",    "txt",      "xml",      "yaml",    "yml",   "zip"};
+
+/// The ending of a template that a build fills in (config.h.in, libxslt.manifest.in): a bare
+/// name with it is a file whatever its second-to-last label, unless its last two labels
+/// are a public suffix (iitb.ac.in).
+inline constexpr std::string_view TemplateEnding = "in";
 
 bool IsFileExtensionTopLevel(std::string_view label) noexcept;
 bool IsFileLikeLabel(std::string_view label) noexcept;
