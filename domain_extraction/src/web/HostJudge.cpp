@@ -138,28 +138,46 @@ HostJudge::TopLevel HostJudge::judgeTopLevel(std::string_view label) {
                                  (generic ? Generic : 0));
 }
 
-HostJudge::TopLevel HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
-    // One table for all judges, as the verdicts depend on the suffix list alone: a new judge
-    // zeroes none. A slot holds the key with the verdict in the top bits of its first three
-    // bytes, which an ASCII label leaves free, so that one atomic word keeps the two together.
-    constexpr std::uint64_t VerdictBits = 0x808080;
-    static std::array<std::atomic<std::uint64_t>, ShortTopLevelSlots> slots;
-    if ((key & 0x8080808080808080ull) != 0) {
-        return judgeTopLevel(label);
-    }
+namespace {
+/// The verdicts of endings of up to eight ASCII bytes, for all judges, as they depend on the
+/// suffix list alone: a new judge zeroes none. A slot holds the key with the verdict in the
+/// top bits of its first three bytes, which an ASCII label leaves free, so that one atomic
+/// word keeps the two together.
+constexpr std::uint64_t ShortVerdictBits = 0x808080;
+std::array<std::atomic<std::uint64_t>, 1024> ShortTopLevels;
+
+std::atomic<std::uint64_t>& ShortTopLevelSlot(std::uint64_t key) noexcept {
     // Fibonacci hashing: the top bits of the product mix all of the key's bytes.
-    constexpr unsigned SlotBits = std::countr_zero(ShortTopLevelSlots);
-    std::atomic<std::uint64_t>& slot =
-        slots[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
-    const std::uint64_t held = slot.load(std::memory_order_relaxed);
-    if ((held & ~VerdictBits) == key) { // never for an empty slot: a key is not 0
+    constexpr unsigned SlotBits = std::countr_zero(ShortTopLevels.size());
+    return ShortTopLevels[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >>
+                                                   (64 - SlotBits))];
+}
+} // namespace
+
+HostJudge::TopLevel HostJudge::storeShortTopLevel(std::uint64_t key, std::string_view label) {
+    const TopLevel verdict = judgeTopLevel(label);
+    if ((key & 0x8080808080808080ull) == 0) {
+        ShortTopLevelSlot(key).store(key | std::uint64_t{verdict & 1u} << 7 |
+                                         std::uint64_t{verdict & 2u} << 14 |
+                                         std::uint64_t{verdict & 4u} << 21,
+                                     std::memory_order_relaxed);
+    }
+    return verdict;
+}
+
+// Inline, the miss out of line: a call for every name cost 2% more instructions on
+// bench/compare's text.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline HostJudge::TopLevel
+HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
+    const std::uint64_t held = ShortTopLevelSlot(key).load(std::memory_order_relaxed);
+    // Never for an empty slot (a key is not 0), nor for a key of non-ASCII bytes.
+    if ((held & ~ShortVerdictBits) == key) {
         return static_cast<TopLevel>((held >> 7 & 1u) | (held >> 14 & 2u) | (held >> 21 & 4u));
     }
-    const TopLevel verdict = judgeTopLevel(label);
-    slot.store(key | std::uint64_t{verdict & 1u} << 7 | std::uint64_t{verdict & 2u} << 14 |
-                   std::uint64_t{verdict & 4u} << 21,
-               std::memory_order_relaxed);
-    return verdict;
+    return storeShortTopLevel(key, label);
 }
 
 HostJudge::TopLevel HostJudge::topLevel(std::string_view label) {
@@ -392,9 +410,13 @@ HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string
     if (evidence == Evidence::Bare && codeLines_ != nullptr && ascii.ends_with(InfoManualEnding) &&
         MayBeTakenForAFile(ascii, false)) {
         bool atTextStart = false;
-        const std::string_view line =
-            codeLines_->lineBeforeWord(InfoManualOpening.size(), atTextStart);
-        if ((atTextStart && line == InfoManualOpening) || line == InfoNodeHead) {
+        const std::string_view before =
+            codeLines_->textBeforeWord(InfoManualOpening.size(), atTextStart);
+        // The node head starts a line: a line break before it, or the text's start.
+        const std::size_t head = before.size() - std::min(before.size(), InfoNodeHead.size());
+        if ((atTextStart && before == InfoManualOpening) ||
+            (before.ends_with(InfoNodeHead) &&
+             (head > 0 ? before[head - 1] == '\n' : atTextStart))) {
             evidence = Evidence::Code;
             return TakenForAFileName;
         }

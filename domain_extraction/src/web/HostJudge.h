@@ -24,10 +24,9 @@ namespace domain_extraction::detail {
 class CodeLineProbe {
 public:
     virtual bool wordIsOnACodeLine() = 0;
-    /// The bytes of the candidate's line before its word, when its line starts at most
-    /// `limit` bytes before the word; else none (a null view). `atTextStart`: the line is
-    /// the text's first.
-    virtual std::string_view lineBeforeWord(std::size_t limit, bool& atTextStart) = 0;
+    /// The `count` bytes right before the candidate's word, or fewer where the text (or
+    /// the bytes kept of it) starts nearer. `atTextStart`: they start where the text does.
+    virtual std::string_view textBeforeWord(std::size_t count, bool& atTextStart) = 0;
 
 protected:
     ~CodeLineProbe() = default;
@@ -138,13 +137,13 @@ private:
         TopLevel verdict = Unknown;
     };
     static constexpr std::size_t TopLevelSlots = 4096;
-    /// Endings of up to eight bytes, by their bytes read as one number (zero past the end),
-    /// shared by all judges (see shortTopLevel).
-    static constexpr std::size_t ShortTopLevelSlots = 1024;
 
     TopLevel topLevel(std::string_view label);
-    /// topLevel() of a label of up to eight bytes, given as its key (see ShortTopLevelSlots).
+    /// topLevel() of a label of up to eight bytes, given as its key: its bytes read as one
+    /// number, zero past the end. Kept for all judges (see ShortTopLevels).
     TopLevel shortTopLevel(std::uint64_t key, std::string_view label);
+    /// judgeTopLevel(), kept for shortTopLevel().
+    TopLevel storeShortTopLevel(std::uint64_t key, std::string_view label);
     /// The verdict on a name's ending: its last label, or its last two where the suffix
     /// list knows the last label only through them.
     TopLevel ending(std::string_view name);

@@ -237,19 +237,14 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
         return lookBack;
     }
 
-    std::string_view lineBeforeWord(std::size_t limit, bool& atTextStart) override {
+    std::string_view textBeforeWord(std::size_t count, bool& atTextStart) override {
         const std::uint64_t from = std::max(
-            {textStart, fed - history.size(), readWordStart > limit ? readWordStart - limit : 0});
+            {textStart, fed - history.size(), readWordStart > count ? readWordStart - count : 0});
         if (from > readWordStart) {
-            return {};
+            return {}; // a word longer than the bytes kept
         }
-        const std::string_view before = textBetween(from, readWordStart);
-        const std::size_t lineBreak = before.rfind('\n');
-        atTextStart = lineBreak == std::string_view::npos && from == textStart;
-        if (lineBreak == std::string_view::npos && !atTextStart) {
-            return {};
-        }
-        return before.substr(lineBreak + 1); // npos + 1 is 0
+        atTextStart = from == textStart;
+        return textBetween(from, readWordStart);
     }
 
     bool wordIsOnACodeLine() override {

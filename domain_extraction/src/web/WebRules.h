@@ -373,7 +373,8 @@ constexpr bool IsCountryOrInternationalEnding(std::string_view label) noexcept {
 inline constexpr std::string_view InfoManualOpening = "This is ";
 inline constexpr std::string_view InfoNodeHead = "File: ";
 inline constexpr std::string_view InfoManualEnding = ".info";
-static_assert(InfoNodeHead.size() <= InfoManualOpening.size());
+static_assert(InfoNodeHead.size() < InfoManualOpening.size(),
+              "the byte before a node head is seen");
 
 /// A name as found, with capitals, that reads as a name of code, not a host, where the text
 /// does not show it is a host: one with a label that starts with a small letter and holds a
