@@ -131,27 +131,33 @@ std::uint64_t NameSet::Hash(const char* p, std::size_t length) noexcept {
     return h ^ (h >> 29);
 }
 
-void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {
+std::size_t NameSet::find(const char* name, std::size_t length, std::uint64_t hash) const noexcept {
     const std::uint64_t key = hash >> 32;
-    std::size_t i = home(hash);
-    for (;; i = (i + 1) & mask_) {
+    for (std::size_t i = home(hash);; i = (i + 1) & mask_) {
         const std::uint64_t slot = slots_[i];
         if (slot == 0) {
-            break;
+            return i;
         }
         if ((slot >> 32) == key) {
             const auto offset = static_cast<std::size_t>((slot & 0xFFFFFFFFu) - 1);
             // A kept name of another length differs in the byte at `length` ('\n' or not).
             if (offset + length < used_ && names_[offset + length] == '\n' &&
                 SameBytes(names_ + offset, name, length)) {
-                return;
+                return i;
             }
         }
+    }
+}
+
+void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {
+    std::size_t i = find(name, length, hash);
+    if (slots_[i] != 0) {
+        return;
     }
     if (used_ + length + 1 >= byteLimit_) {
         throw NameTableFull();
     }
-    const std::uint64_t slot = (key << 32) | (used_ + 1);
+    const std::uint64_t slot = ((hash >> 32) << 32) | (used_ + 1);
     append(name, length);
     // At most three quarters full: short probe runs.
     if ((count_ + 1) * 4 > (mask_ + 1) * 3) {

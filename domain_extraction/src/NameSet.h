@@ -47,6 +47,11 @@ public:
     /// Hash(name, length). Throws std::bad_alloc, or NameTableFull past the byte limit.
     void insert(const char* name, std::size_t length, std::uint64_t hash);
 
+    /// Whether the name is kept; `hash` is Hash(name, length).
+    bool contains(const char* name, std::size_t length, std::uint64_t hash) const noexcept {
+        return slots_[find(name, length, hash)] != 0;
+    }
+
     /// Starts loading the table's memory where a name with this hash would sit, so that
     /// a later insert() need not wait for it.
     DOMAIN_EXTRACTION_ALWAYS_INLINE void prefetch(std::uint64_t hash) const noexcept {
@@ -87,6 +92,8 @@ private:
     std::size_t home(std::uint64_t hash) const noexcept {
         return static_cast<std::size_t>(hash >> (64 - bits_));
     }
+    /// The slot of the name, or the empty slot where its probe ends.
+    std::size_t find(const char* name, std::size_t length, std::uint64_t hash) const noexcept;
     void grow();
     void append(const char* name, std::size_t length);
 

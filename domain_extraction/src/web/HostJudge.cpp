@@ -327,6 +327,16 @@ void HostJudge::queue(std::string_view shown, std::uint64_t hash) {
     ++queueSize_;
 }
 
+bool HostJudge::isKept(std::string_view shown, std::uint64_t hash) const noexcept {
+    for (std::size_t i = 0; i < queueSize_; ++i) {
+        const std::size_t at = (queueHead_ + i) % QueueLength;
+        if (queuedHash_[at] == hash && queued_[at] == shown) {
+            return true;
+        }
+    }
+    return kept_.contains(shown.data(), shown.size(), hash);
+}
+
 void HostJudge::flush() {
     for (; queueSize_ > 0; --queueSize_) {
         kept_.insert(queued_[queueHead_].data(), queued_[queueHead_].size(),
@@ -398,10 +408,13 @@ HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string
          ReadsAsAnIdentifier(found))) {
         return TakenForCode;
     }
-    // Only where it decides: is the bare name on a line of code?
+    // Only where it decides: is the bare name on a line of code? Not for a host listed
+    // already, which no verdict would list again (three in four of the names that would ask
+    // on bench/compare's text).
+    const bool shownAsIs = !options_.registrableOnly && ascii.data() == unicode.data() && asciiHash;
     if (evidence == Evidence::Bare && (suffix & Generic) != 0 && codeLines_ != nullptr &&
         !LooksLikeAHostInCode(ascii) && !ascii.starts_with("www.") &&
-        codeLines_->wordIsOnACodeLine()) {
+        !(shownAsIs && isKept(ascii, *asciiHash)) && codeLines_->wordIsOnACodeLine()) {
         evidence = Evidence::InCode;
         return TakenForCode;
     }
@@ -426,7 +439,7 @@ HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string
         looksLikeFileName(ascii, suffix)) {
         return TakenForAFileName;
     }
-    if (!options_.registrableOnly && ascii.data() == unicode.data() && asciiHash) {
+    if (shownAsIs) {
         queue(ascii, *asciiHash); // the commonest case, at once
     } else {
         keep(ascii, unicode, asciiHash);
