@@ -131,7 +131,10 @@ std::uint64_t NameSet::Hash(const char* p, std::size_t length) noexcept {
     return h ^ (h >> 29);
 }
 
-std::size_t NameSet::find(const char* name, std::size_t length, std::uint64_t hash) const noexcept {
+// Inline in insert(), which the default mode calls for every name: a call cost 2.7% more
+// instructions on bench/compare's text.
+DOMAIN_EXTRACTION_ALWAYS_INLINE std::size_t NameSet::find(const char* name, std::size_t length,
+                                                          std::uint64_t hash) const noexcept {
     const std::uint64_t key = hash >> 32;
     for (std::size_t i = home(hash);; i = (i + 1) & mask_) {
         const std::uint64_t slot = slots_[i];
@@ -147,6 +150,10 @@ std::size_t NameSet::find(const char* name, std::size_t length, std::uint64_t ha
             }
         }
     }
+}
+
+bool NameSet::contains(const char* name, std::size_t length, std::uint64_t hash) const noexcept {
+    return slots_[find(name, length, hash)] != 0;
 }
 
 void NameSet::insert(const char* name, std::size_t length, std::uint64_t hash) {

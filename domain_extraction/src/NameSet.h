@@ -48,9 +48,7 @@ public:
     void insert(const char* name, std::size_t length, std::uint64_t hash);
 
     /// Whether the name is kept; `hash` is Hash(name, length).
-    bool contains(const char* name, std::size_t length, std::uint64_t hash) const noexcept {
-        return slots_[find(name, length, hash)] != 0;
-    }
+    bool contains(const char* name, std::size_t length, std::uint64_t hash) const noexcept;
 
     /// Starts loading the table's memory where a name with this hash would sit, so that
     /// a later insert() need not wait for it.
