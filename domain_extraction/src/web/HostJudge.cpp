@@ -327,16 +327,6 @@ void HostJudge::queue(std::string_view shown, std::uint64_t hash) {
     ++queueSize_;
 }
 
-bool HostJudge::isKept(std::string_view shown, std::uint64_t hash) const noexcept {
-    for (std::size_t i = 0; i < queueSize_; ++i) {
-        const std::size_t at = (queueHead_ + i) % QueueLength;
-        if (queuedHash_[at] == hash && queued_[at] == shown) {
-            return true;
-        }
-    }
-    return kept_.contains(shown.data(), shown.size(), hash);
-}
-
 void HostJudge::flush() {
     for (; queueSize_ > 0; --queueSize_) {
         kept_.insert(queued_[queueHead_].data(), queued_[queueHead_].size(),
@@ -408,13 +398,14 @@ HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string
          ReadsAsAnIdentifier(found))) {
         return TakenForCode;
     }
-    // Only where it decides: is the bare name on a line of code? Not for a host listed
-    // already, which no verdict would list again (three in four of the names that would ask
-    // on bench/compare's text).
+    // Only where it decides: is the bare name on a line of code? Not for a host in the kept
+    // set already, which no verdict would list again (three in four of the names that would
+    // ask on bench/compare's text; the few hosts still queued for it ask).
     const bool shownAsIs = !options_.registrableOnly && ascii.data() == unicode.data() && asciiHash;
     if (evidence == Evidence::Bare && (suffix & Generic) != 0 && codeLines_ != nullptr &&
         !LooksLikeAHostInCode(ascii) && !ascii.starts_with("www.") &&
-        !(shownAsIs && isKept(ascii, *asciiHash)) && codeLines_->wordIsOnACodeLine()) {
+        !(shownAsIs && kept_.contains(ascii.data(), ascii.size(), *asciiHash)) &&
+        codeLines_->wordIsOnACodeLine()) {
         evidence = Evidence::InCode;
         return TakenForCode;
     }

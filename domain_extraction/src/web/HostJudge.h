@@ -161,8 +161,6 @@ private:
               std::optional<std::uint64_t> asciiHash);
     /// Queues a host in the form shown, with its hash, to be kept.
     void queue(std::string_view shown, std::uint64_t hash);
-    /// Whether a host, shown as it is (`hash`: its hash), is kept or queued already.
-    bool isKept(std::string_view shown, std::uint64_t hash) const noexcept;
 
     WebNameOptions options_;
     bool generalPathOnly_ = false;
