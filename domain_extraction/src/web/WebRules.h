@@ -386,30 +386,42 @@ static_assert(InfoNodeHead.size() < InfoManualOpening.size(),
 constexpr bool ReadsAsAnIdentifier(std::string_view found) noexcept {
     const auto isSmall = [](char c) { return c >= 'a' && c <= 'z'; };
     const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
-    bool allCapitalised = true; ///< every label so far starts with a capital, then small letters
-    std::size_t labels = 0;
-    for (std::size_t start = 0; start <= found.size();) {
-        std::size_t end = found.find('.', start);
-        end = end == std::string_view::npos ? found.size() : end;
-        const std::string_view label = found.substr(start, end - start);
-        ++labels;
-        const bool capitals = std::any_of(label.begin(), label.end(), isCapital);
-        if (!label.empty() && isSmall(label[0]) && capitals) {
+    if (found.empty()) {
+        return false;
+    }
+    // A label that starts with a small letter and holds a capital: one pass over the bytes.
+    bool startsSmall = isSmall(found[0]);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const char c = found[i];
+        if (c == '.') {
+            startsSmall = i + 1 < found.size() && isSmall(found[i + 1]);
+        } else if (startsSmall && isCapital(c)) {
             return true;
         }
-        if (end == found.size()) {
-            const bool smallOnly =
-                !label.empty() && std::all_of(label.begin(), label.end(), isSmall);
-            // A capitalised last label: no host ends so (Example.Group, java.security.Security).
-            return (!label.empty() && isCapital(label[0]) && label.size() >= 2 &&
-                    std::all_of(label.begin() + 1, label.end(), isSmall)) ||
-                   (labels >= 3 && allCapitalised && smallOnly);
+    }
+    const std::size_t lastDot = found.rfind('.');
+    const std::string_view last = found.substr(lastDot + 1); // npos + 1 is 0
+    if (last.empty() || !std::all_of(last.begin() + 1, last.end(), isSmall)) {
+        return false;
+    }
+    // A capitalised last label: no host ends so (Example.Group, java.security.Security).
+    if (isCapital(last[0])) {
+        return last.size() >= 2;
+    }
+    // Three labels or more, each capitalised but the last, in small letters.
+    if (!isSmall(last[0]) || lastDot == std::string_view::npos || found.find('.') == lastDot) {
+        return false;
+    }
+    for (std::size_t start = 0; start <= lastDot;) {
+        const std::size_t end = found.find('.', start);
+        const std::string_view label = found.substr(start, end - start);
+        if (label.empty() || !isCapital(label[0]) ||
+            std::any_of(label.begin() + 1, label.end(), isCapital)) {
+            return false;
         }
-        allCapitalised = allCapitalised && !label.empty() && isCapital(label[0]) &&
-                         std::none_of(label.begin() + 1, label.end(), isCapital);
         start = end + 1;
     }
-    return false;
+    return true;
 }
 
 /// An ending that names of code have too: none of CommonHostEndings, a country code or an
