@@ -78,8 +78,9 @@ span (`url.host`, <code>url.host</code>) or in a word after a dotted name it cal
 (os.rmdir(entry.name)), a bare name whose ending is none of com, net, org, edu, gov,
 mil, int, arpa, a country code or an internationalised ending is code too (entry.name,
 req.host), unless it has three labels or more and starts like a host (irc., ftp.,
-mail., ...). A line is code when it starts as a statement does (a dotted name called
-or assigned, self., return, import, def, ...) or goes on from a line of code (that
+mail., ...) or is the whole of a string in quotes, data (psl.get('domain.biz')).
+A line is code when it starts as a statement does (a dotted name called or
+assigned, self., return, import, def, ...) or goes on from a line of code (that
 line ends with : { ( [ , \ or =, or this one starts with an assignment, a call, a
 closing bracket, if, for, else, ...); blank and comment lines between are passed over.
 Prose beside code and comments stay prose; nothing carries from one FILE into the

@@ -44,7 +44,9 @@ struct WebNameOptions {
 /// that starts as a statement, or goes on from a line of code), in a code span, or in a
 /// word after a dotted name it calls, a bare name with a generic ending other than com,
 /// net, org, edu, gov, mil, int and arpa (entry.name) is code too unless it starts like a
-/// host (irc.libera.chat); never one in an address or starting with "www.". endToken()
+/// host (irc.libera.chat) or is the whole of a string in quotes, a quote right before it
+/// and the same right after (psl.get('domain.biz')); never one in an address or starting
+/// with "www.". endToken()
 /// ends a text: no line of code reaches into the next.
 ///
 /// Memory grows with the number of distinct hosts and candidate endings only.
