@@ -70,10 +70,11 @@ where the manual gives it (This is grep.info, File: grep.info). It is listed whe
 the text shows it is a host: in a web address, after @, or starting with www.
 (https://setup.py/).
 Code: a name starting with self., this. or cls. is taken for code; so is a bare
-name right before ( or =, also after blanks (m.group(1), os.name == 'nt'), unless it
-ends in a country code or an internationalised ending (t.co(...)); and so is a bare
-name with a label that starts small and holds a capital, or a capitalised last label
-(myURL.host, java.security.Security, Example.Group). On a line of code, in a code
+name right before ( or =, also after blanks, or right after :: (m.group(1),
+os.name == 'nt', Foo::Bar.open), unless it ends in a country code or an
+internationalised ending (t.co(...)); and so is a bare name with a label that
+starts small and holds a capital, or a capitalised last label (myURL.host,
+java.security.Security, Example.Group). On a line of code, in a code
 span (`url.host`, <code>url.host</code>) or in a word after a dotted name it calls
 (os.rmdir(entry.name)), a bare name whose ending is none of com, net, org, edu, gov,
 mil, int, arpa, a country code or an internationalised ending is code too (entry.name,

@@ -268,6 +268,9 @@ const Case kCode[] = {
     {"AssignedOrComparedAfterBlanks",
      "os.name == 'nt' x.data = y elem.name\t=== m a.example.com b.example.org, = 1",
      "a.example.com\nb.example.org\n"},
+    {"AfterAScopeSeparator",
+     "server = WEBrick::HTTPServer.new :Port Foo::Bar.open ::a.dev x::b.de tag:c.dev",
+     "b.de\nc.dev\n"},
     {"AddressesBeforeTheSign", "https://web.example.com = me@mail.example.org = t.co = 1",
      "web.example.com\nmail.example.org\nt.co\n"},
 };

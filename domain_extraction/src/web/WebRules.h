@@ -235,7 +235,8 @@ bool IsFileStem(std::string_view label) noexcept;
 
 /// What the text shows about a candidate host, weakest first.
 enum class Evidence : std::uint8_t {
-    Code,   ///< a bare name that the text calls, assigns or compares: before '(' or '='
+    Code,   ///< a bare name that the text calls, assigns or compares: before '(' or '=';
+            ///< or one right after "::", a scope path's
     InCode, ///< a bare name in code: in a code span, or on a line of code (see CodeLines)
     Bare,   ///< a name standing on its own
     Address ///< the host of a web address, or the name after '@'
@@ -256,6 +257,12 @@ constexpr bool StartsWithReceiver(std::string_view name) noexcept {
     return std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [name](auto r) {
         return name.size() > r.size() && name[r.size()] == '.' && name.starts_with(r);
     });
+}
+
+/// Whether two bytes are "::", which ends a scope path in code: a name right after it is
+/// code, as one that the text calls (WEBrick::HTTPServer.new, Foo::Bar.open).
+constexpr bool IsScopeSeparator(char first, char second) noexcept {
+    return first == ':' && second == ':';
 }
 
 /// What follows a word that ends at a blank: an assignment or a comparison ("os.name == 'nt'",

@@ -237,6 +237,7 @@ void WordReader::reset() {
     segmentTooLong_ = false;
     segmentBefore_ = false;
     segmentOpener_ = 0;
+    segmentInScope_ = false;
     lastSegmentLength_ = 0;
     gap_.open = false;
     pathOpener_.open = false;
@@ -431,6 +432,7 @@ void WordReader::punctuation(char c) {
 void WordReader::endGap() {
     gap_.open = false;
     segmentOpener_ = gap_.last;
+    segmentInScope_ = gap_.size >= 2 && IsScopeSeparator(gap_.beforeLast, gap_.last);
     if (context_ == Context::Authority) {
         if (gap_.path || gap_.other) {
             endAuthority();
@@ -483,7 +485,7 @@ void WordReader::endSegment(char next, bool assigned) {
     } else if (next != '@' && next != '+' && !segmentTooLong_) {
         // A name before '@' is a local part, and so is one before '+': a local part's tag
         // follows it (anty.sk+git at gmail.com).
-        const bool called = next == '(' || next == '=' || assigned;
+        const bool called = next == '(' || next == '=' || assigned || segmentInScope_;
         segmentCloser_ = next;
         judge_.consider(segment_, context_ == Context::AfterAt ? Evidence::Address
                                   : called                     ? Evidence::Code

@@ -93,9 +93,10 @@ private:
     Context context_ = Context::Plain;
     std::string segment_; ///< name characters and dots since the last punctuation
     bool segmentTooLong_ = false;
-    bool segmentBefore_ = false; ///< this word had a segment before the current one
-    char segmentOpener_ = 0;     ///< the punctuation right before the segment; 0: none
-    char segmentCloser_ = 0;     ///< the byte right after the segment being judged
+    bool segmentBefore_ = false;  ///< this word had a segment before the current one
+    char segmentOpener_ = 0;      ///< the punctuation right before the segment; 0: none
+    bool segmentInScope_ = false; ///< the segment follows "::" (see IsScopeSeparator)
+    char segmentCloser_ = 0;      ///< the byte right after the segment being judged
     /// The start of the last segment, which may name a scheme (judged only where "://" follows).
     std::array<char, MaxSchemeBytes> lastSegment_{};
     std::size_t lastSegmentLength_ = 0;
