@@ -70,16 +70,18 @@ where the manual gives it (This is grep.info, File: grep.info). It is listed whe
 the text shows it is a host: in a web address, after @, or starting with www.
 (https://setup.py/).
 Code: a name starting with self., this. or cls. is taken for code; so is a bare
-name right before ( or =, also after blanks (m.group(1), os.name == 'nt'), unless it
-ends in a country code or an internationalised ending (t.co(...)); and so is a bare
-name with a label that starts small and holds a capital, or a capitalised last label
-(myURL.host, java.security.Security, Example.Group). On a line of code, in a code
+name right before ( or =, also after blanks, or right after :: (m.group(1),
+os.name == 'nt', Foo::Bar.open), unless it ends in a country code or an
+internationalised ending (t.co(...)); and so is a bare name with a label that
+starts small and holds a capital, or a capitalised last label (myURL.host,
+java.security.Security, Example.Group). On a line of code, in a code
 span (`url.host`, <code>url.host</code>) or in a word after a dotted name it calls
 (os.rmdir(entry.name)), a bare name whose ending is none of com, net, org, edu, gov,
 mil, int, arpa, a country code or an internationalised ending is code too (entry.name,
 req.host), unless it has three labels or more and starts like a host (irc., ftp.,
-mail., ...). A line is code when it starts as a statement does (a dotted name called
-or assigned, self., return, import, def, ...) or goes on from a line of code (that
+mail., ...) or is the whole of a string in quotes, data (psl.get('domain.biz')).
+A line is code when it starts as a statement does (a dotted name called or
+assigned, self., return, import, def, ...) or goes on from a line of code (that
 line ends with : { ( [ , \ or =, or this one starts with an assignment, a call, a
 closing bracket, if, for, else, ...); blank and comment lines between are passed over.
 Prose beside code and comments stay prose; nothing carries from one FILE into the

@@ -268,6 +268,9 @@ const Case kCode[] = {
     {"AssignedOrComparedAfterBlanks",
      "os.name == 'nt' x.data = y elem.name\t=== m a.example.com b.example.org, = 1",
      "a.example.com\nb.example.org\n"},
+    {"AfterAScopeSeparator",
+     "server = WEBrick::HTTPServer.new :Port Foo::Bar.open ::a.dev x::b.de tag:c.dev",
+     "b.de\nc.dev\n"},
     {"AddressesBeforeTheSign", "https://web.example.com = me@mail.example.org = t.co = 1",
      "web.example.com\nmail.example.org\nt.co\n"},
 };
@@ -287,7 +290,7 @@ const Case kCodeLines[] = {
     {"BlockOpenedByAKeyword", "if x.y():\n    a.info\nelse:\n    b.info\nfor i in c.info {", ""},
     {"LineThatEndsOpen", "x.y = f(a,\n      b.info,\n\n      c.info)\nd.info", "d.info\n"},
     {"InterpreterPrompts",
-     ">>> sorted([param.name for p in x])\n... 'wadllib.tests.data', 'x.xml')\n"
+     ">>> sorted([param.name for p in x])\n... wadllib.tests.data, 'x.xml')\n"
      "Then see fmt.dev",
      "fmt.dev\n"},
     {"CommentAmongCode", "x.y = 1\n# mirror at fmt.dev\n// and gpg.fail\nz = w.info",
@@ -299,6 +302,12 @@ const Case kCodeLines[] = {
      "y.z = os.path.join(a, b)\nq = пример.рф example.中国 example.ελ example.xn--p1ai\n"
      "`例子.公司` 例子.рф(1) p.xn--p1ai(2)",
      "пример.рф\nexample.中国\nexample.ελ\nexample.рф\n例子.公司\n例子.рф\np.рф\n"},
+    // A name that is the whole of a string is data, on a line of code or after a call.
+    {"QuotedNamesInCode",
+     "psl.get('domain.biz'); // 'b.domain.biz'\n\t{\"a.b.domain.biz\", \"\"},\n"
+     "x.y = f('a.info\", \"b.info-\", ' c.info', \"d.info/x\", 'self.name', \"Example.Group\")\n"
+     "z.w(e.biz)+z.w('e.biz')",
+     "domain.biz\nb.domain.biz\na.b.domain.biz\ne.biz\n"},
     {"IdentifiersWithCapitals",
      "workforcePoolInstalledApp.appMetadata.name YYYYMMDDhhmmss.sZ Example.Group.id "
      "java.security.Security 'Example.Group' GitHub.com "
@@ -422,6 +431,7 @@ TEST(WebNames, SameResultWherePiecesAreCut) {
         "os.name  \t== 'nt' a.example.com   b.example.org\t= x.name =y https://c.example.de  =",
         "as \"ex\u2010\n  ample.org\" or ab\u00AD\r\n cd.example.net\u2010\n x a.b\u2010",
         "`url.host` <code>x.name</code> b.name <tt>c.info</tt>`d.org`",
+        "x.y = f(\"a.info\", 'b.info', \"c.info-\", z.w('d.info'), e.info)",
     };
     for (const std::string_view text : texts) {
         const std::string whole = HostsOf(text);

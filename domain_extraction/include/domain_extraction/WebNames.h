@@ -38,13 +38,15 @@ struct WebNameOptions {
 /// (readme.md), its second-to-last label is a file extension or a digit (config.h.in) or
 /// its first label names a well-known file (README.MSVC.md). A name starting with "self.",
 /// "this." or "cls." is taken for code; so is a bare name right before '(' or '=' (also
-/// after blanks) unless it ends in a country code or an internationalised ending, and a
-/// bare name with a label that starts small and holds a capital, or a capitalised last
-/// label (myURL.host, java.security.Security, Example.Group). On a line of code (one
-/// that starts as a statement, or goes on from a line of code), in a code span, or in a
-/// word after a dotted name it calls, a bare name with a generic ending other than com,
-/// net, org, edu, gov, mil, int and arpa (entry.name) is code too unless it starts like a
-/// host (irc.libera.chat); never one in an address or starting with "www.". endToken()
+/// after blanks) or right after "::" (Foo::Bar.open) unless it ends in a country code or an
+/// internationalised ending, and a bare name with a label that starts small and holds a
+/// capital, or a capitalised last label (myURL.host, java.security.Security,
+/// Example.Group). On a line of code (one that starts as a statement, or goes on from a
+/// line of code), in a code span, or in a word after a dotted name it calls, a bare name
+/// with a generic ending other than com, net, org, edu, gov, mil, int and arpa
+/// (entry.name) is code too unless it starts like a host (irc.libera.chat) or is the whole
+/// of a string in quotes, a quote right before it and the same right after
+/// (psl.get('domain.biz')); never one in an address or starting with "www.". endToken()
 /// ends a text: no line of code reaches into the next.
 ///
 /// Memory grows with the number of distinct hosts and candidate endings only.

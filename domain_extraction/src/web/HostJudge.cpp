@@ -35,7 +35,8 @@ struct NameMasks {
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline NameMasks ClassifyName(const char* p, std::size_t size, char* lowered) noexcept {
+inline NameMasks
+ClassifyName(const char* p, std::size_t size, char* lowered) noexcept {
     std::uint64_t upper = 0;
     const NameScanner::Masks m = NameScanner::Lowered(p, size, lowered, upper);
     const std::uint64_t dot = m.of<IsDotByte>();
@@ -398,11 +399,13 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
     Recent& recent = recent_[hash & recentMask_];
     const auto outcomeOf = [](std::uint8_t bits) { return static_cast<Outcome>(bits & 15u); };
     const auto evidenceOf = [](std::uint8_t bits) { return static_cast<Evidence>(bits >> 4); };
-    // A file name or code stays one on evidence no stronger.
+    // A file name or code stays one on evidence no stronger, but for a quoted name after a
+    // call, which is judged as a bare one.
     if (recent.hash == hash && recent.length == candidate.size() &&
         std::memcmp(recent.bytes.data(), candidate.data(), candidate.size()) == 0 &&
         (outcomeOf(recent.outcome) == Kept || outcomeOf(recent.outcome) == Rejected ||
-         evidence <= evidenceOf(recent.outcome))) {
+         (evidence <= evidenceOf(recent.outcome) &&
+          (outcomeOf(recent.outcome) != TakenForCode || !quotedAfterACall(candidate, evidence))))) {
         return; // the same outcome again, and nothing new to keep
     }
     const Outcome outcome = judgeShort(candidate, evidence, hash);
@@ -426,19 +429,31 @@ inline HostJudge::Outcome
 HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string_view found,
                    bool capitals, TopLevel suffix, Evidence& evidence,
                    std::optional<std::uint64_t> asciiHash) {
-    if (ReadsAsCode(ascii, evidence) ||
-        (capitals && evidence != Evidence::Address && !ascii.starts_with("www.") &&
-         ReadsAsAnIdentifier(found))) {
-        return TakenForCode;
+    const auto identifier = [&] {
+        return capitals && evidence != Evidence::Address && !ascii.starts_with("www.") &&
+               ReadsAsAnIdentifier(found);
+    };
+    bool quoted = false;
+    if (ReadsAsCode(ascii, evidence) || identifier()) {
+        // Only where it decides: a quoted string after a call is data (psl.get('a.biz')).
+        if (!quotedAfterACall(found, evidence)) {
+            return TakenForCode;
+        }
+        evidence = Evidence::Bare;
+        if (ReadsAsCode(ascii, evidence) || identifier()) {
+            return TakenForCode; // 'self.name', 'java.security.Security'
+        }
+        quoted = true;
     }
-    // Only where it decides: is the bare name on a line of code? Not for a host in the kept
-    // set already, which no verdict would list again (three in four of the names that would
-    // ask on bench/compare's text; the few hosts still queued for it ask).
+    // Only where it decides: is the bare name on a line of code, and no quoted string
+    // there? Not for a host in the kept set already, which no verdict would list again
+    // (three in four of the names that would ask on bench/compare's text; the few hosts
+    // still queued for it ask).
     const bool shownAsIs = !options_.registrableOnly && ascii.data() == unicode.data() && asciiHash;
     if (evidence == Evidence::Bare && (suffix & Generic) != 0 && codeLines_ != nullptr &&
-        !LooksLikeAHostInCode(ascii) && !ascii.starts_with("www.") &&
+        !LooksLikeAHostInCode(ascii) && !ascii.starts_with("www.") && !quoted &&
         !(shownAsIs && kept_.contains(ascii.data(), ascii.size(), *asciiHash)) &&
-        codeLines_->wordIsOnACodeLine()) {
+        codeLines_->wordIsOnACodeLine() && !codeLines_->nameIsQuoted(found)) {
         evidence = Evidence::InCode;
         return TakenForCode;
     }

@@ -19,14 +19,17 @@ struct psl_ctx_st;
 namespace domain_extraction::detail {
 
 /// Tells the judge what comes before the word of the candidate being judged: whether it
-/// stands on a line of code (see FindCodeLine), and how its text starts. Asked only where
-/// the answer decides, as it reads back.
+/// stands on a line of code (see FindCodeLine), and how its text starts; and what stands
+/// right around the candidate. Asked only where the answer decides, as it reads back.
 class CodeLineProbe {
 public:
     virtual bool wordIsOnACodeLine() = 0;
     /// The `count` bytes right before the candidate's word, or fewer where the text (or
     /// the bytes kept of it) starts nearer. `atTextStart`: they start where the text does.
     virtual std::string_view textBeforeWord(std::size_t count, bool& atTextStart) = 0;
+    /// Whether `candidate`, the bytes handed to HostJudge::consider() less the dots at its
+    /// ends, is the whole of a quoted string (see IsQuotedBy).
+    virtual bool nameIsQuoted(std::string_view candidate) = 0;
 
 protected:
     ~CodeLineProbe() = default;
@@ -105,7 +108,7 @@ private:
     /// Writes the candidate to lowered_ with its ASCII letters in lowercase.
     Shape lower(std::string_view candidate);
     /// `hash`: the candidate's hash (NameSet::Hash), if known. A bare name found on a line of
-    /// code leaves `evidence` InCode.
+    /// code leaves `evidence` InCode; a quoted one in a word after a call leaves it Bare.
     Outcome judge(std::string_view candidate, Evidence& evidence,
                   std::optional<std::uint64_t> hash);
     /// The same verdict for a candidate of at most ShortBytes bytes without dots at its
@@ -156,6 +159,12 @@ private:
     Outcome verdict(std::string_view ascii, std::string_view unicode, std::string_view found,
                     bool capitals, TopLevel suffix, Evidence& evidence,
                     std::optional<std::uint64_t> asciiHash);
+    /// Whether a candidate that is in code only by its word's call (os.rmdir(entry.name)),
+    /// `evidence` InCode, is a quoted string there (psl.get('domain.biz')).
+    bool quotedAfterACall(std::string_view found, Evidence evidence) {
+        return evidence == Evidence::InCode && wordCalls_ && !codeSpan_ && codeLines_ != nullptr &&
+               codeLines_->nameIsQuoted(found);
+    }
     /// `asciiHash`: the hash of `ascii`, if known.
     void keep(std::string_view ascii, std::string_view unicode,
               std::optional<std::uint64_t> asciiHash);

@@ -108,6 +108,7 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
     void feed(const std::uint8_t* p, std::size_t size) {
         pieceOffset = fed - reinterpret_cast<std::uintptr_t>(p);
         piece = p;
+        pieceSize = size;
         feedPiece(p, size);
         fed += size;
         keepHistory(p, size);
@@ -247,6 +248,30 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
         return textBetween(from, readWordStart);
     }
 
+    bool nameIsQuoted(std::string_view candidate) override {
+        char before = 0;
+        char after = 0;
+        const auto at = reinterpret_cast<std::uintptr_t>(candidate.data());
+        const auto pieceAt = reinterpret_cast<std::uintptr_t>(piece);
+        if (at >= pieceAt && at - pieceAt + candidate.size() < pieceSize) {
+            // A word judged whole, in the piece, with the byte that ends it.
+            after = static_cast<char>(piece[at - pieceAt + candidate.size()]);
+            if (at > pieceAt) {
+                before = static_cast<char>(piece[at - pieceAt - 1]);
+            } else if (!history.empty() && fed > textStart) {
+                before = history.back();
+            }
+        } else if (!reader.bytesAround(candidate, before, after)) {
+            return false;
+        } else if (before == 0) {
+            // The name starts the reader's word.
+            bool atTextStart = false;
+            const std::string_view byte = textBeforeWord(1, atTextStart);
+            before = byte.empty() ? 0 : byte.back();
+        }
+        return detail::IsQuotedBy(before, after);
+    }
+
     bool wordIsOnACodeLine() override {
         const std::uint64_t historyStart = fed - history.size();
         // A line known lately: looked for over a few bytes only, as most words that ask are
@@ -290,7 +315,7 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
             awaitingNext = true;
             return;
         }
-        reader.endWord(after == detail::AfterWord::Assignment);
+        reader.endWord(after == detail::AfterWord::Assignment, static_cast<char>(p[end]));
     }
 
     /// Keeps the unfinished last word of a piece, which holds no dot maker yet.
@@ -563,6 +588,7 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
     std::uint64_t heldStart = 0;         ///< where the held word starts in the whole text
     bool heldInCodeSpan = false;         ///< and whether it opens a code span
     const std::uint8_t* piece = nullptr; ///< the piece being fed
+    std::size_t pieceSize = 0;           ///< and its size
     std::uint64_t readWordStart = 0;     ///< where the word being judged starts in the whole text
     std::uint64_t textStart = 0;         ///< where the current text starts (see endToken)
     /// The bytes kept of the pieces before: a word's line and those before it are looked

@@ -235,7 +235,8 @@ bool IsFileStem(std::string_view label) noexcept;
 
 /// What the text shows about a candidate host, weakest first.
 enum class Evidence : std::uint8_t {
-    Code,   ///< a bare name that the text calls, assigns or compares: before '(' or '='
+    Code,   ///< a bare name that the text calls, assigns or compares: before '(' or '=';
+            ///< or one right after "::", a scope path's
     InCode, ///< a bare name in code: in a code span, or on a line of code (see CodeLines)
     Bare,   ///< a name standing on its own
     Address ///< the host of a web address, or the name after '@'
@@ -256,6 +257,12 @@ constexpr bool StartsWithReceiver(std::string_view name) noexcept {
     return std::any_of(std::begin(CodeReceivers), std::end(CodeReceivers), [name](auto r) {
         return name.size() > r.size() && name[r.size()] == '.' && name.starts_with(r);
     });
+}
+
+/// Whether two bytes are "::", which ends a scope path in code: a name right after it is
+/// code, as one that the text calls (WEBrick::HTTPServer.new, Foo::Bar.open).
+constexpr bool IsScopeSeparator(char first, char second) noexcept {
+    return first == ':' && second == ':';
 }
 
 /// What follows a word that ends at a blank: an assignment or a comparison ("os.name == 'nt'",
@@ -292,7 +299,9 @@ constexpr AfterWord WhatFollowsTheWord(std::string_view bytes) noexcept {
 // comment lines ('#', "//") between them are passed over. A bare name on a line of code, or
 // in a code span, is in code (Evidence::InCode). So prose next to code stays prose: a host
 // after "obj.get()" in a sentence, on the line after a code sample, or in a comment among
-// code lines is read as a host. Nothing carries from one text into the next.
+// code lines is read as a host. Nothing carries from one text into the next. A bare name
+// that is the whole of a string in code ('domain.biz', "domain.biz") is data: it is read as
+// a bare name on a line of code and in a word after a call (see IsQuotedBy).
 
 /// Keywords that start a line of code wherever they start one (in order, for a binary
 /// search).
@@ -322,6 +331,19 @@ struct CodeLine {
     std::size_t lineStart = 0;
 };
 CodeLine FindCodeLine(std::string_view before, bool fromTextStart) noexcept;
+
+/// The quotes of a string in code. A backtick is none: it opens a code span.
+constexpr bool IsStringQuote(char c) noexcept {
+    return c == '\'' || c == '"';
+}
+
+/// Whether a name with the byte `before` right before it and `after` right after it is the
+/// whole of a string ('domain.biz', {"b.domain.biz", ...}): data, not code, on a line of
+/// code or in a word after a call (psl.get('domain.biz')). Asked only where the name would
+/// otherwise be taken for code.
+constexpr bool IsQuotedBy(char before, char after) noexcept {
+    return IsStringQuote(before) && before == after;
+}
 
 /// What opens a code span in documentation: a bare name right after one is in code
 /// (Evidence::InCode): `url.host`, ``sphinx.search``, <code>url.host</code>.

@@ -208,7 +208,7 @@ void WordReader::nameRun(const char* bytes, std::size_t count) {
     segment_.append(bytes, count);
 }
 
-void WordReader::endWord(bool assigned) {
+void WordReader::endWord(bool assigned, char end) {
     flushPending();
     flushPartial();
     if (gap_.open) {
@@ -216,8 +216,12 @@ void WordReader::endWord(bool assigned) {
             endAuthority();
         }
     } else if (!segment_.empty()) {
-        segment_.resize(WithoutFinalHyphens(segment_).size());
-        endSegment(' ', assigned);
+        const std::size_t size = WithoutFinalHyphens(segment_).size();
+        if (size != segment_.size()) {
+            segment_.resize(size);
+            end = '-';
+        }
+        endSegment(end, assigned);
         if (context_ == Context::Authority) {
             endAuthority();
         }
@@ -232,6 +236,8 @@ void WordReader::reset() {
     segment_.clear();
     segmentTooLong_ = false;
     segmentBefore_ = false;
+    segmentOpener_ = 0;
+    segmentInScope_ = false;
     lastSegmentLength_ = 0;
     gap_.open = false;
     pathOpener_.open = false;
@@ -425,6 +431,8 @@ void WordReader::punctuation(char c) {
 
 void WordReader::endGap() {
     gap_.open = false;
+    segmentOpener_ = gap_.last;
+    segmentInScope_ = gap_.size >= 2 && IsScopeSeparator(gap_.beforeLast, gap_.last);
     if (context_ == Context::Authority) {
         if (gap_.path || gap_.other) {
             endAuthority();
@@ -477,7 +485,8 @@ void WordReader::endSegment(char next, bool assigned) {
     } else if (next != '@' && next != '+' && !segmentTooLong_) {
         // A name before '@' is a local part, and so is one before '+': a local part's tag
         // follows it (anty.sk+git at gmail.com).
-        const bool called = next == '(' || next == '=' || assigned;
+        const bool called = next == '(' || next == '=' || assigned || segmentInScope_;
+        segmentCloser_ = next;
         judge_.consider(segment_, context_ == Context::AfterAt ? Evidence::Address
                                   : called                     ? Evidence::Code
                                                                : Evidence::Bare);

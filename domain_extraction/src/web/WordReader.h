@@ -24,7 +24,18 @@ public:
     std::size_t feed(std::string_view bytes);
     /// Ends the current word; `assigned` when what follows it is an assignment or a
     /// comparison (see IsAssignedAfterBlanks), which makes a bare name at its end read as code.
-    void endWord(bool assigned = false);
+    /// `end`: the byte that ends the word, a blank where not known.
+    void endWord(bool assigned = false, char end = ' ');
+    /// Whether `candidate` is the name being judged, the reader's own, and if so the bytes
+    /// right around it: `before` 0 where the name starts the word.
+    bool bytesAround(std::string_view candidate, char& before, char& after) const noexcept {
+        if (candidate.data() != segment_.data() || candidate.size() != segment_.size()) {
+            return false;
+        }
+        before = segmentOpener_;
+        after = segmentCloser_;
+        return true;
+    }
     /// Reads every byte by the general path: no character decoded at once. For tests.
     void useGeneralPathOnly() noexcept { generalPathOnly_ = true; }
 
@@ -82,7 +93,10 @@ private:
     Context context_ = Context::Plain;
     std::string segment_; ///< name characters and dots since the last punctuation
     bool segmentTooLong_ = false;
-    bool segmentBefore_ = false; ///< this word had a segment before the current one
+    bool segmentBefore_ = false;  ///< this word had a segment before the current one
+    char segmentOpener_ = 0;      ///< the punctuation right before the segment; 0: none
+    bool segmentInScope_ = false; ///< the segment follows "::" (see IsScopeSeparator)
+    char segmentCloser_ = 0;      ///< the byte right after the segment being judged
     /// The start of the last segment, which may name a scheme (judged only where "://" follows).
     std::array<char, MaxSchemeBytes> lastSegment_{};
     std::size_t lastSegmentLength_ = 0;
