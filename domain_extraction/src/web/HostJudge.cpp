@@ -209,7 +209,10 @@ HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
     const std::uint64_t held = ShortTopLevelSlot(key).load(std::memory_order_relaxed);
     // Never for an empty slot (a key is not 0), nor for a key of non-ASCII bytes.
     if ((held & ~ShortVerdictBits) == key) {
-        return static_cast<TopLevel>((held >> 7 & 1u) | (held >> 14 & 2u) | (held >> 21 & 4u));
+        // Bits 7, 15 and 23 to 0, 1 and 2: one product sets them side by side at 23 to 25,
+        // and its other terms (at 9, 16, 17, 31, 32, 39) carry into none of them.
+        constexpr std::uint64_t Gather = (1u << 16) | (1u << 9) | (1u << 2);
+        return static_cast<TopLevel>(((held & ShortVerdictBits) * Gather) >> 23 & 7u);
     }
     return storeShortTopLevel(key, label);
 }
