@@ -178,12 +178,12 @@ namespace {
 /// top bits of its first three bytes, which an ASCII label leaves free, so that one atomic
 /// word keeps the two together.
 constexpr std::uint64_t ShortVerdictBits = 0x808080;
-std::array<std::atomic<std::uint64_t>, 1024> ShortTopLevels;
+std::array<std::atomic<std::uint64_t>, 1024> shortTopLevels;
 
 std::atomic<std::uint64_t>& ShortTopLevelSlot(std::uint64_t key) noexcept {
     // Fibonacci hashing: the top bits of the product mix all of the key's bytes.
-    constexpr unsigned SlotBits = std::countr_zero(ShortTopLevels.size());
-    return ShortTopLevels[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >>
+    constexpr unsigned SlotBits = std::countr_zero(shortTopLevels.size());
+    return shortTopLevels[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >>
                                                    (64 - SlotBits))];
 }
 } // namespace

@@ -143,7 +143,7 @@ private:
 
     TopLevel topLevel(std::string_view label);
     /// topLevel() of a label of up to eight bytes, given as its key: its bytes read as one
-    /// number, zero past the end. Kept for all judges (see ShortTopLevels).
+    /// number, zero past the end. Kept for all judges (see shortTopLevels).
     TopLevel shortTopLevel(std::uint64_t key, std::string_view label);
     /// judgeTopLevel(), kept for shortTopLevel().
     TopLevel storeShortTopLevel(std::uint64_t key, std::string_view label);

@@ -267,7 +267,7 @@ struct WebNameCollector::Impl final : detail::CollectorState, detail::CodeLinePr
             // The name starts the reader's word.
             bool atTextStart = false;
             const std::string_view byte = textBeforeWord(1, atTextStart);
-            before = byte.empty() ? 0 : byte.back();
+            before = byte.empty() ? '\0' : byte.back();
         }
         return detail::IsQuotedBy(before, after);
     }
