@@ -1,5 +1,7 @@
 #include "PlainIdn.h"
 
+#include "ShortUtf8.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -33,27 +35,6 @@ bool IsAsciiHostByte(std::uint8_t b) noexcept {
     return IsLowerAlnum(b) || b == '-';
 }
 
-/// num / den by a multiplication with ceil(2^40 / den), for num < 2^24 (the product fits
-/// in 64 bits) and den up to MaxSmallDivisor: exact, as the error, under num * den / 2^40
-/// of 1 / den, never reaches the next whole number. Every division of the encoding's loop has such
-/// a divisor: a division instruction each cost names of right-to-left scripts a third of their
-/// time.
-constexpr std::uint32_t MaxSmallDivisor = 512;
-constexpr auto Reciprocals = [] {
-    std::array<std::uint64_t, MaxSmallDivisor + 1> reciprocals{};
-    for (std::uint64_t d = 1; d <= MaxSmallDivisor; ++d) {
-        reciprocals[d] = ((std::uint64_t{1} << 40) + d - 1) / d;
-    }
-    return reciprocals;
-}();
-
-std::uint32_t Divide(std::uint32_t num, std::uint32_t den) noexcept {
-    if (num >= (std::uint32_t{1} << 24) || den > MaxSmallDivisor) {
-        return num / den;
-    }
-    return static_cast<std::uint32_t>((std::uint64_t{num} * Reciprocals[den]) >> 40);
-}
-
 char PunycodeDigit(std::uint32_t d) noexcept {
     return static_cast<char>(d < 26 ? 'a' + d : '0' + (d - 26));
 }
@@ -61,13 +42,13 @@ char PunycodeDigit(std::uint32_t d) noexcept {
 std::uint32_t Adapt(std::uint32_t delta, std::uint32_t points, bool first) noexcept {
     constexpr std::uint32_t Base = 36, TMin = 1, TMax = 26, Skew = 38, Damp = 700;
     delta = first ? delta / Damp : delta / 2;
-    delta += Divide(delta, points);
+    delta += delta / points;
     std::uint32_t k = 0;
     while (delta > ((Base - TMin) * TMax) / 2) {
         delta /= Base - TMin;
         k += Base;
     }
-    return k + Divide((Base - TMin + 1) * delta, delta + Skew);
+    return k + (Base - TMin + 1) * delta / (delta + Skew);
 }
 
 } // namespace
@@ -112,9 +93,8 @@ void AppendPunycode(std::u32string_view label, std::string& out) {
                     if (q < t) {
                         break;
                     }
-                    const std::uint32_t quotient = Divide(q - t, Base - t);
-                    digits[size++] = PunycodeDigit(t + (q - t - quotient * (Base - t)));
-                    q = quotient;
+                    digits[size++] = PunycodeDigit(t + (q - t) % (Base - t));
+                    q = (q - t) / (Base - t);
                 }
                 digits[size++] = PunycodeDigit(q);
                 bias = Adapt(delta, handled + 1, handled == basic);
@@ -415,7 +395,13 @@ bool PlainIdn::appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end,
             leftToRight = leftToRight || c >= 'a';
             ++p;
         } else {
-            const int length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
+            char32_t point = 0;
+            int length = ReadShortUtf8(p, static_cast<std::size_t>(end - p), point);
+            if (length == 0) {
+                length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
+            } else {
+                c = point;
+            }
             const PlainChar plain = length > 0 ? plainChar(c) : PlainChar{};
             form = plain.form;
             if (form == 0) {

@@ -1,5 +1,7 @@
 #include "WordReader.h"
 
+#include "ShortUtf8.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -111,9 +113,15 @@ std::size_t WordReader::feed(std::string_view bytes) {
             // A whole character at once, as its bytes one by one would read it (their
             // prefixes are all incomplete); with kinds_, 1.5x less CPU on runs of ellipses
             // or quotation marks.
-            ucs4_t c = 0;
-            const int length = u8_mbtoucr(&c, reinterpret_cast<const std::uint8_t*>(p),
-                                          static_cast<std::size_t>(end - p));
+            const auto* const at = reinterpret_cast<const unsigned char*>(p);
+            const auto available = static_cast<std::size_t>(end - p);
+            char32_t c = 0;
+            int length = ReadShortUtf8(at, available, c);
+            if (length == 0) {
+                ucs4_t point = 0;
+                length = u8_mbtoucr(&point, at, available);
+                c = point;
+            }
             if (length > 0) {
                 character(c, p, static_cast<std::size_t>(length));
                 p += length;
@@ -370,9 +378,19 @@ void WordReader::character(char32_t c, const char* bytes, std::size_t count) {
 }
 
 void WordReader::nameBytes(const char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        nameByte(bytes[i]);
+    // As nameByte() of each byte, at once.
+    if (gap_.open) {
+        endGap();
     }
+    if (context_ == Context::Path) {
+        return;
+    }
+    const std::size_t room = MaxSegmentBytes - std::min(segment_.size(), MaxSegmentBytes);
+    if (count > room) {
+        segmentTooLong_ = true;
+        count = room;
+    }
+    segment_.append(bytes, count);
 }
 
 void WordReader::nameByte(char byte) {
