@@ -547,6 +547,15 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& eviden
         if (suffix == Unknown || !IsHostForm(name)) {
             return Rejected;
         }
+    } else if (!encoded && !generalPathOnly_ &&
+               plainIdn_.toAscii(name, plainAscii_, plainUnicode_)) {
+        // Before the check that the bytes are UTF-8, as the plain form reads every one.
+        asciiForm = plainAscii_;
+        unicodeForm = plainUnicode_.empty() ? name : std::string_view(plainUnicode_);
+        suffix = ending(asciiForm);
+        if (suffix == Unknown || !IsHostForm(asciiForm)) {
+            return Rejected;
+        }
     } else if (!ascii && !generalPathOnly_ && !IsUtf8(name)) {
         // libidn2 refuses it: 2x less CPU on random bytes, whose words filled its cache.
         return Rejected;
@@ -554,14 +563,6 @@ HostJudge::Outcome HostJudge::judge(std::string_view candidate, Evidence& eviden
         unicodeForm = plainUnicode_;
         suffix = ending(name);
         if (suffix == Unknown || !IsHostForm(name)) {
-            return Rejected;
-        }
-    } else if (!encoded && !generalPathOnly_ &&
-               plainIdn_.toAscii(name, plainAscii_, plainUnicode_)) {
-        asciiForm = plainAscii_;
-        unicodeForm = plainUnicode_.empty() ? name : std::string_view(plainUnicode_);
-        suffix = ending(asciiForm);
-        if (suffix == Unknown || !IsHostForm(asciiForm)) {
             return Rejected;
         }
     } else {
