@@ -73,8 +73,9 @@ Code: a name starting with self., this. or cls. is taken for code; so is a bare
 name right before ( or =, also after blanks, or right after :: (m.group(1),
 os.name == 'nt', Foo::Bar.open), unless it ends in a country code or an
 internationalised ending (t.co(...)); and so is a bare name with a label that
-starts small and holds a capital, or a capitalised last label (myURL.host,
-java.security.Security, Example.Group). On a line of code, in a code
+starts small and holds a capital, a capitalised last label, or a generic
+ending after an acronym (myURL.host, java.security.Security, Example.Group,
+IO.open). On a line of code, in a code
 span (`url.host`, <code>url.host</code>) or in a word after a dotted name it calls
 (os.rmdir(entry.name)), a bare name whose ending is none of com, net, org, edu, gov,
 mil, int, arpa, a country code or an internationalised ending is code too (entry.name,

@@ -313,6 +313,9 @@ const Case kCodeLines[] = {
      "java.security.Security 'Example.Group' GitHub.com "
      "www.SourceForge.net Example.COM https://mixed.exampleHost.org/ me@x.myHost.de",
      "github.com\nwww.sourceforge.net\nexample.com\nmixed.examplehost.org\nx.myhost.de\n"},
+    // A member of a class or module named by an acronym, where the ending is generic.
+    {"MembersOfAcronyms", "Use IO.open here. IMAP4.host is ''. NASA.gov IBM.com BBC.co.uk API.IO",
+     "nasa.gov\nibm.com\nbbc.co.uk\napi.io\n"},
 };
 INSTANTIATE_TEST_SUITE_P(CodeLines, WebNamesCase, ::testing::ValuesIn(kCodeLines), CaseName);
 

@@ -434,7 +434,8 @@ HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string
                    std::optional<std::uint64_t> asciiHash) {
     const auto identifier = [&] {
         return capitals && evidence != Evidence::Address && !ascii.starts_with("www.") &&
-               ReadsAsAnIdentifier(found);
+               (ReadsAsAnIdentifier(found) ||
+                ((suffix & Generic) != 0 && ReadsAsAMemberOfAnAcronym(found)));
     };
     bool quoted = false;
     if (ReadsAsCode(ascii, evidence) || identifier()) {

@@ -446,6 +446,26 @@ constexpr bool ReadsAsAnIdentifier(std::string_view found) noexcept {
     return true;
 }
 
+/// A name as found whose first label is an acronym in capitals (letters and digits, two
+/// capitals at least) and whose other labels are in small letters: a member of a class or
+/// module (IO.open, IMAP4.host), where its ending is generic. Hosts written so end in one of
+/// CommonHostEndings or a country code (NASA.gov, IBM.com, BBC.co.uk).
+constexpr bool ReadsAsAMemberOfAnAcronym(std::string_view found) noexcept {
+    const std::size_t dot = found.find('.');
+    const std::string_view first = found.substr(0, dot);
+    if (dot == std::string_view::npos || dot + 1 == found.size() ||
+        std::count_if(first.begin(), first.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) <
+            2 ||
+        !std::all_of(first.begin(), first.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) {
+        return false;
+    }
+    const std::string_view rest = found.substr(dot + 1);
+    return rest.front() != '.' && rest.back() != '.' && rest.find("..") == std::string_view::npos &&
+           std::all_of(rest.begin(), rest.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || c == '.'; });
+}
+
 /// An ending that names of code have too: none of CommonHostEndings, a country code or an
 /// internationalised ending.
 constexpr bool IsGenericEnding(std::string_view ending) noexcept {
