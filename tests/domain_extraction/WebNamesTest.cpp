@@ -180,6 +180,10 @@ const Case kDefanged[] = {
      "configure.info-[1-3] a.example.com-,",
      "host.example.com\nweb.example.org\nmail.example.net\na.example.com\n"},
     {"PercentSignsElsewhere", "100% sure: a%2Fb.example.com%zz x%2.example.org", "2.example.org\n"},
+    // The digits of any other escape go with it: a space, a quotation mark.
+    {"OtherPercentEscapes",
+     "foo%20bar.example.com %E2%80%9Cquoted.example.org%E2%80%9D 100%free.example.net",
+     "bar.example.com\nquoted.example.org\nfree.example.net\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Defanged, WebNamesCase, ::testing::ValuesIn(kDefanged), CaseName);
 

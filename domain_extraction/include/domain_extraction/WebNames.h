@@ -30,7 +30,8 @@ struct WebNameOptions {
 /// is a mail host and the one before it a local part, never listed; a '/', '\', '?' or '#'
 /// starts a path or query, and nothing after it in the word is listed but an address that
 /// starts after '(', '[' or '='; hyphens that end a word are dropped. Defanged dots
-/// ("[.]", "(.)", "{.}", "[dot]") and "[:]", "[://]", "[@]" are read as what they hide.
+/// ("[.]", "(.)", "{.}", "[dot]") and "[:]", "[://]", "[@]" are read as what they hide,
+/// "%3A", "%2F", "%40" as ':', '/', '@', and any other percent escape as punctuation.
 ///
 /// A bare name (neither an address's host, nor after '@', nor starting with "www.") whose
 /// public suffix is a single label that is also a common file extension (md, py, sh, pl,

@@ -91,12 +91,15 @@ constexpr bool IsFullStop(char32_t c) noexcept {
 
 /// A form that hides a character of an address, and what it hides: defanged forms, the
 /// escaped slash of JSON, and the percent-encoded ':', '/' and '@' of an address written
-/// into another (hidden forms are read in any case).
+/// into another (hidden forms are read in any case). Any other percent escape, '%' and two
+/// hex digits (AnyHexDigit), stands for a byte that is no part of a host ("%20", "%E2%80%9C"):
+/// it reads as punctuation, its digits with it. Where two forms match, the first one counts.
 struct Defang {
     std::string_view hidden;
     std::string_view meant;
 };
-inline constexpr std::array<Defang, 13> Defangs = {{{"[.]", "."},
+inline constexpr char AnyHexDigit = '?';
+inline constexpr std::array<Defang, 14> Defangs = {{{"[.]", "."},
                                                     {"(.)", "."},
                                                     {"{.}", "."},
                                                     {"[dot]", "."},
@@ -108,7 +111,8 @@ inline constexpr std::array<Defang, 13> Defangs = {{{"[.]", "."},
                                                     {"\\/", "/"},
                                                     {"%3a", ":"},
                                                     {"%2f", "/"},
-                                                    {"%40", "@"}}};
+                                                    {"%40", "@"},
+                                                    {"%??", "%"}}};
 static_assert(Defangs.size() <= 16, "the reader keeps the forms still possible in 16 bits");
 
 /// The longest hidden form: the word reader holds this many bytes while a form may follow.

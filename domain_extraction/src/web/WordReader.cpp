@@ -45,7 +45,9 @@ constexpr std::array<std::array<FormSet, 256>, MaxHiddenFormBytes> MakeFormsWith
     for (std::size_t f = 0; f < Defangs.size(); ++f) {
         for (std::size_t i = 0; i < Defangs[f].hidden.size(); ++i) {
             for (std::size_t c = 0; c < 256; ++c) {
-                if (Lower(static_cast<char>(c)) == Defangs[f].hidden[i]) {
+                const char lower = Lower(static_cast<char>(c));
+                const bool hex = (lower >= '0' && lower <= '9') || (lower >= 'a' && lower <= 'f');
+                if (lower == Defangs[f].hidden[i] || (Defangs[f].hidden[i] == AnyHexDigit && hex)) {
                     table[i][c] = static_cast<FormSet>(table[i][c] | FormSet{1} << f);
                 }
             }
