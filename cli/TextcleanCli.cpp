@@ -47,12 +47,12 @@ before it, never listed, may hold / = + and the other marks mail allows; so is a
 name before + a local part) and bare
 names, also inside brackets, quotes and punctuation, and defanged (example[.]com,
 example(.)com, example{.}com, example[dot]com, hxxp://, hxxps://) or escaped (\/ as
-/, %3A %2F %40 as : / @, any other %XX as punctuation); \\host\share names
-host. A host has two labels or more, each of letters, digits and inner hyphens
-(internationalised names too, checked under UTS #46), and ends in a top-level
-domain that the Public Suffix List knows; numbers-only endings never count.
-What follows a / \ ? or # in a word is a path or a query and gives nothing
-(host/docs/readme.md gives host),
+/, %3A %2F %40 as : / @, any other %00-%7F as punctuation; %80-%FF spoil a
+name); \\host\share names host. A host has two labels or more, each of letters,
+digits and inner hyphens (internationalised names too, checked under UTS #46),
+and ends in a top-level domain that the Public Suffix List knows; numbers-only
+endings never count. What follows a / \ ? or # in a word is a path or a query
+and gives nothing (host/docs/readme.md gives host),
 but an address that starts in it after ( [ or = (/a.svg)](https://host/) gives its
 host; a # that starts a word hides nothing. A hyphen that ends a word is dropped
 (host.example.com- gives host.example.com).

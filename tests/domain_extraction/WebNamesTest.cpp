@@ -180,9 +180,11 @@ const Case kDefanged[] = {
      "configure.info-[1-3] a.example.com-,",
      "host.example.com\nweb.example.org\nmail.example.net\na.example.com\n"},
     {"PercentSignsElsewhere", "100% sure: a%2Fb.example.com%zz x%2.example.org", "2.example.org\n"},
-    // The digits of any other escape go with it: a space, a quotation mark.
+    // The digits of any other escape go with it: a space, a quotation mark; an escaped
+    // non-ASCII character spoils its name, as a byte that is no UTF-8 does.
     {"OtherPercentEscapes",
-     "foo%20bar.example.com %E2%80%9Cquoted.example.org%E2%80%9D 100%free.example.net",
+     "foo%20bar.example.com %22quoted.example.org%22 100%free.example.net foo://go%C8%99u.ro "
+     "%E2%80%9Cnone.example.com",
      "bar.example.com\nquoted.example.org\nfree.example.net\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Defanged, WebNamesCase, ::testing::ValuesIn(kDefanged), CaseName);

@@ -31,7 +31,8 @@ struct WebNameOptions {
 /// starts a path or query, and nothing after it in the word is listed but an address that
 /// starts after '(', '[' or '='; hyphens that end a word are dropped. Defanged dots
 /// ("[.]", "(.)", "{.}", "[dot]") and "[:]", "[://]", "[@]" are read as what they hide,
-/// "%3A", "%2F", "%40" as ':', '/', '@', and any other percent escape as punctuation.
+/// "%3A", "%2F", "%40" as ':', '/', '@', any other percent escape of an ASCII byte as
+/// punctuation, and one of a byte of 0x80 or more as part of a character that spoils its name.
 ///
 /// A bare name (neither an address's host, nor after '@', nor starting with "www.") whose
 /// public suffix is a single label that is also a common file extension (md, py, sh, pl,

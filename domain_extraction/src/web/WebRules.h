@@ -92,14 +92,21 @@ constexpr bool IsFullStop(char32_t c) noexcept {
 /// A form that hides a character of an address, and what it hides: defanged forms, the
 /// escaped slash of JSON, and the percent-encoded ':', '/' and '@' of an address written
 /// into another (hidden forms are read in any case). Any other percent escape, '%' and two
-/// hex digits (AnyHexDigit), stands for a byte that is no part of a host ("%20", "%E2%80%9C"):
-/// it reads as punctuation, its digits with it. Where two forms match, the first one counts.
+/// hex digits, stands for one byte: one of ASCII (AsciiEscapeDigit first) reads as
+/// punctuation, its digits with it ("%20", "%22"); one of 0x80 or more (HighEscapeDigit
+/// first) is part of an escaped non-ASCII character, which spoils the name it is in, as a
+/// byte that is no UTF-8 does ("go%C8%99u.ro" is no host "u.ro"). Where two forms match, the
+/// first one counts.
 struct Defang {
     std::string_view hidden;
     std::string_view meant;
 };
 inline constexpr char AnyHexDigit = '?';
-inline constexpr std::array<Defang, 14> Defangs = {{{"[.]", "."},
+inline constexpr char AsciiEscapeDigit = '<'; ///< 0 to 7
+inline constexpr char HighEscapeDigit = '>';  ///< 8, 9 or a to f
+/// What an escape of a byte of 0x80 or more reads as: a byte that is never UTF-8.
+inline constexpr std::string_view SpoilingByte = "\xFF";
+inline constexpr std::array<Defang, 15> Defangs = {{{"[.]", "."},
                                                     {"(.)", "."},
                                                     {"{.}", "."},
                                                     {"[dot]", "."},
@@ -112,7 +119,8 @@ inline constexpr std::array<Defang, 14> Defangs = {{{"[.]", "."},
                                                     {"%3a", ":"},
                                                     {"%2f", "/"},
                                                     {"%40", "@"},
-                                                    {"%??", "%"}}};
+                                                    {"%<?", "%"},
+                                                    {"%>?", SpoilingByte}}};
 static_assert(Defangs.size() <= 16, "the reader keeps the forms still possible in 16 bits");
 
 /// The longest hidden form: the word reader holds this many bytes while a form may follow.

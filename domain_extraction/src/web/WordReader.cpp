@@ -46,8 +46,11 @@ constexpr std::array<std::array<FormSet, 256>, MaxHiddenFormBytes> MakeFormsWith
         for (std::size_t i = 0; i < Defangs[f].hidden.size(); ++i) {
             for (std::size_t c = 0; c < 256; ++c) {
                 const char lower = Lower(static_cast<char>(c));
-                const bool hex = (lower >= '0' && lower <= '9') || (lower >= 'a' && lower <= 'f');
-                if (lower == Defangs[f].hidden[i] || (Defangs[f].hidden[i] == AnyHexDigit && hex)) {
+                const bool low = lower >= '0' && lower <= '7';
+                const bool high = lower == '8' || lower == '9' || (lower >= 'a' && lower <= 'f');
+                const char form = Defangs[f].hidden[i];
+                if (lower == form || (form == AnyHexDigit && (low || high)) ||
+                    (form == AsciiEscapeDigit && low) || (form == HighEscapeDigit && high)) {
                     table[i][c] = static_cast<FormSet>(table[i][c] | FormSet{1} << f);
                 }
             }
