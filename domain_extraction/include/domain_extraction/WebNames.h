@@ -43,10 +43,10 @@ struct WebNameOptions {
 /// after blanks) or right after "::" (Foo::Bar.open) unless it ends in a country code or an
 /// internationalised ending, and a bare name with a label that starts small and holds a
 /// capital, a capitalised last label, or a generic ending after an acronym in capitals
-/// (myURL.host, java.security.Security, Example.Group, IO.open). On a line of code (one that starts as a statement, or goes on from a
-/// line of code), in a code span, or in a word after a dotted name it calls, a bare name
-/// with a generic ending other than com, net, org, edu, gov, mil, int and arpa
-/// (entry.name) is code too unless it starts like a host (irc.libera.chat) or is the whole
+/// (myURL.host, java.security.Security, Example.Group, IO.open). On a line of code (one that starts
+/// as a statement, or goes on from a line of code), in a code span, or in a word after a dotted
+/// name it calls, a bare name with a generic ending other than com, net, org, edu, gov, mil, int
+/// and arpa (entry.name) is code too unless it starts like a host (irc.libera.chat) or is the whole
 /// of a string in quotes, a quote right before it and the same right after
 /// (psl.get('domain.biz')); never one in an address or starting with "www.". endToken()
 /// ends a text: no line of code reaches into the next.
