@@ -32,11 +32,8 @@ struct NameMasks {
 /// Classifies the `size` bytes (3 to 64) at p and writes them to `lowered` with their
 /// ASCII letters in lowercase (see ByteScanner::Lowered). Inline in both callers: the
 /// call cost judgeShort() 3% more instructions on bench/compare's text.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline NameMasks
-ClassifyName(const char* p, std::size_t size, char* lowered) noexcept {
+DOMAIN_EXTRACTION_ALWAYS_INLINE NameMasks ClassifyName(const char* p, std::size_t size,
+                                                       char* lowered) noexcept {
     std::uint64_t upper = 0;
     const NameScanner::Masks m = NameScanner::Lowered(p, size, lowered, upper);
     const std::uint64_t dot = m.of<IsDotByte>();
@@ -44,6 +41,24 @@ ClassifyName(const char* p, std::size_t size, char* lowered) noexcept {
     const std::uint64_t digit = m.of<IsAsciiDigit>();
     return {
         dot, hyphen, digit, upper, m.of<IsAsciiLower>() | digit | dot | hyphen, m.of<IsHighByte>()};
+}
+
+/// Where the last dot of a name of `size` bytes (3 to 64) is, by its masks, when it has the
+/// host form but for "--" at a label's third and fourth place, which the callers see to;
+/// npos when it has not: one label or an empty one, a character no host holds (capitals
+/// count as letters), a hyphen that starts or ends a label, a numbers-only ending. No
+/// label can be longer than 63 characters, nor the name than 253.
+inline std::size_t LastDotOfHostForm(const NameMasks& m, std::size_t size) noexcept {
+    const std::uint64_t all = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+    const std::uint64_t ends = 1 | (std::uint64_t{1} << (size - 1));
+    const std::uint64_t dots = m.dot;
+    if (dots == 0 || (dots & (dots >> 1)) != 0 || (dots & ends) != 0 || m.host != all ||
+        (m.hyphen & (ends | dots << 1 | dots >> 1)) != 0) {
+        return std::string_view::npos;
+    }
+    const auto lastDot = static_cast<std::size_t>(63 - std::countl_zero(dots));
+    const std::uint64_t lastLabel = all & ~((std::uint64_t{2} << lastDot) - 1);
+    return (m.digit & lastLabel) == lastLabel ? std::string_view::npos : lastDot;
 }
 
 /// Longer candidates cannot be hosts (253 characters, each at most 4 bytes in UTF-8).
@@ -85,18 +100,10 @@ bool IsHostForm(std::string_view name) noexcept {
         alignas(16) char bytes[Short];
         const std::size_t size = name.size();
         const NameMasks m = ClassifyName(name.data(), size, bytes);
-        const std::uint64_t all = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
-        const std::uint64_t ends = 1 | (std::uint64_t{1} << (size - 1));
+        if (m.upper != 0 || LastDotOfHostForm(m, size) == std::string_view::npos) {
+            return false;
+        }
         const std::uint64_t dots = m.dot;
-        if (dots == 0 || (dots & (dots >> 1)) != 0 || (dots & ends) != 0 || m.upper != 0 ||
-            m.host != all || (m.hyphen & (ends | dots << 1 | dots >> 1)) != 0) {
-            return false;
-        }
-        const auto lastDot = static_cast<std::size_t>(63 - std::countl_zero(dots));
-        const std::uint64_t lastLabel = all & ~((std::uint64_t{2} << lastDot) - 1);
-        if ((m.digit & lastLabel) == lastLabel) {
-            return false;
-        }
         // "--" at a label's third and fourth place, but for "xn--".
         for (std::uint64_t reserved = m.hyphen & (m.hyphen >> 1) & ((1 | dots << 1) << 2);
              reserved != 0; reserved &= reserved - 1) {
@@ -201,10 +208,7 @@ HostJudge::TopLevel HostJudge::storeShortTopLevel(std::uint64_t key, std::string
 
 // Inline, the miss out of line: a call for every name cost 2% more instructions on
 // bench/compare's text.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline HostJudge::TopLevel
+DOMAIN_EXTRACTION_ALWAYS_INLINE HostJudge::TopLevel
 HostJudge::shortTopLevel(std::uint64_t key, std::string_view label) {
     const std::uint64_t held = ShortTopLevelSlot(key).load(std::memory_order_relaxed);
     // Never for an empty slot (a key is not 0), nor for a key of non-ASCII bytes.
@@ -425,10 +429,7 @@ void HostJudge::consider(std::string_view candidate, Evidence evidence) {
 
 // Inline: it ends both judge() and judgeShort(), and judgeShort() is the hot one (a call
 // cost 2% more instructions on bench/compare's text).
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline HostJudge::Outcome
+DOMAIN_EXTRACTION_ALWAYS_INLINE HostJudge::Outcome
 HostJudge::verdict(std::string_view ascii, std::string_view unicode, std::string_view found,
                    bool capitals, TopLevel suffix, Evidence& evidence,
                    std::optional<std::uint64_t> asciiHash) {
@@ -588,19 +589,9 @@ HostJudge::Outcome HostJudge::judgeShort(std::string_view candidate, Evidence& e
         // Internationalised, or perhaps an xn-- label or a reserved "--".
         return judge(candidate, evidence, hash);
     }
-    const std::uint64_t all = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
-    const std::uint64_t ends = 1 | (std::uint64_t{1} << (size - 1));
-    const std::uint64_t dots = m.dot;
-    // One label or an empty one, a character no host holds, a hyphen that starts or ends
-    // a label. No label can be longer than 63 characters, nor the name than 253.
-    if (dots == 0 || (dots & (dots >> 1)) != 0 || m.host != all ||
-        (m.hyphen & (ends | dots << 1 | dots >> 1)) != 0) {
+    const std::size_t lastDot = LastDotOfHostForm(m, size);
+    if (lastDot == std::string_view::npos) {
         return Rejected;
-    }
-    const auto lastDot = static_cast<std::size_t>(63 - std::countl_zero(dots));
-    const std::uint64_t lastLabel = all & ~((std::uint64_t{2} << lastDot) - 1);
-    if ((m.digit & lastLabel) == lastLabel) {
-        return Rejected; // numbers-only ending
     }
     const std::string_view name(bytes, size);
     const std::string_view label = name.substr(lastDot + 1);

@@ -396,12 +396,8 @@ bool PlainIdn::appendPlainLabel(const std::uint8_t*& p, const std::uint8_t* end,
             ++p;
         } else {
             char32_t point = 0;
-            int length = ReadShortUtf8(p, static_cast<std::size_t>(end - p), point);
-            if (length == 0) {
-                length = u8_mbtoucr(&c, p, static_cast<std::size_t>(end - p));
-            } else {
-                c = point;
-            }
+            const int length = ReadUtf8(p, static_cast<std::size_t>(end - p), point);
+            c = point;
             const PlainChar plain = length > 0 ? plainChar(c) : PlainChar{};
             form = plain.form;
             if (form == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <unistr.h>
 
 namespace domain_extraction::detail {
 
@@ -25,6 +26,18 @@ inline int ReadShortUtf8(const unsigned char* p, std::size_t available, char32_t
         }
     }
     return 0;
+}
+
+/// Reads the UTF-8 character at `p` as u8_mbtoucr does (its length, or -1 where the bytes
+/// are no UTF-8, -2 where they are cut short), the commonest ones inline (ReadShortUtf8).
+inline int ReadUtf8(const unsigned char* p, std::size_t available, char32_t& c) noexcept {
+    if (const int length = ReadShortUtf8(p, available, c); length > 0) {
+        return length;
+    }
+    ucs4_t point = 0;
+    const int length = u8_mbtoucr(&point, p, available);
+    c = point;
+    return length;
 }
 
 } // namespace domain_extraction::detail

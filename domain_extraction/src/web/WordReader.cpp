@@ -118,15 +118,9 @@ std::size_t WordReader::feed(std::string_view bytes) {
             // A whole character at once, as its bytes one by one would read it (their
             // prefixes are all incomplete); with kinds_, 1.5x less CPU on runs of ellipses
             // or quotation marks.
-            const auto* const at = reinterpret_cast<const unsigned char*>(p);
-            const auto available = static_cast<std::size_t>(end - p);
             char32_t c = 0;
-            int length = ReadShortUtf8(at, available, c);
-            if (length == 0) {
-                ucs4_t point = 0;
-                length = u8_mbtoucr(&point, at, available);
-                c = point;
-            }
+            const int length = ReadUtf8(reinterpret_cast<const unsigned char*>(p),
+                                        static_cast<std::size_t>(end - p), c);
             if (length > 0) {
                 character(c, p, static_cast<std::size_t>(length));
                 p += length;
@@ -399,6 +393,8 @@ void WordReader::nameBytes(const char* bytes, std::size_t count) {
 }
 
 void WordReader::nameByte(char byte) {
+    // nameBytes() of one byte, kept apart: through it, runs of "[dot" (each byte decoded
+    // alone) took 6% more instructions.
     if (gap_.open) {
         endGap();
     }
